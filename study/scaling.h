@@ -1,0 +1,173 @@
+// scaling.h -*- C++ -*-
+
+// The scaling study's inputs: the report's graph with its disabled list padded
+// to any length, in two ways, and a third router whose membership test no
+// input can slow down.
+
+#pragma once
+
+#include "routers.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace scaling {
+
+// The report's graph: 30 regions, every even one disabled. The timed query
+// findRoute(1, 30, 0) tests every region from 2 to 30 as a successor, and
+// finds no route, since region 30 is disabled.
+const int REGIONS = 30;
+const int FROM = 1;
+const int TO = 30;
+const int NO_ROUTE = 32000;
+
+inline std::vector<int> report_disabled() {
+    std::vector<int> disabled;
+    for (int region = 2; region <= REGIONS; region += 2) {
+        disabled.push_back(region);
+    }
+    return disabled;
+}
+
+// How the disabled list is padded. Neither padding ever matches a successor,
+// so the answers stay those of the report's graph; they differ only in where
+// the values land in a hash set.
+enum class Padding {
+    Benign,      // far above the graph, each in a bucket that no tested successor uses
+    Adversarial, // in the buckets of the successors the search tests
+};
+
+inline const char *padding_name(Padding padding) {
+    return padding == Padding::Benign ? "benign" : "adversarial";
+}
+
+// A set of `size` distinct ints inserted one at a time, as FixedRouter fills
+// its own: the bucket count depends on nothing but the number of elements, so
+// its bucket() tells where any value will land in the router's set.
+inline std::unordered_set<int> set_of_size(int size) {
+    std::unordered_set<int> set;
+    for (int value = 0; value < size; ++value) {
+        set.insert(set.end(), value);
+    }
+    return set;
+}
+
+// The buckets that the timed query's membership tests look in, each once, in
+// the order of the successors that use them.
+inline std::vector<size_t> tested_buckets(const std::unordered_set<int> &set) {
+    std::vector<size_t> buckets;
+    for (int successor = 2; successor <= REGIONS; ++successor) {
+        size_t bucket = set.bucket(successor);
+        if (std::find(buckets.begin(), buckets.end(), bucket) == buckets.end()) {
+            buckets.push_back(bucket);
+        }
+    }
+    return buckets;
+}
+
+// The report's disabled list followed by padding, `size` distinct values in
+// all. Adversarial values go round the tested buckets in turn, so that every
+// membership test walks a chain of about (size - 15) / 29 values.
+inline std::vector<int> padded_disabled(int size, Padding padding) {
+    std::vector<int> disabled = report_disabled();
+    const int padCount = size - static_cast<int>(disabled.size());
+    if (padCount < 0) {
+        throw std::invalid_argument("the disabled list already holds " + std::to_string(disabled.size()) +
+                                    " values");
+    }
+    const std::unordered_set<int> routerSet = set_of_size(size);
+    const std::vector<size_t> tested = tested_buckets(routerSet);
+    std::vector<char> bucketIsTested(routerSet.bucket_count(), 0);
+    for (size_t bucket : tested) {
+        bucketIsTested[bucket] = 1;
+    }
+    auto is_tested = [&](int value) { return bucketIsTested[routerSet.bucket(value)] != 0; };
+
+    if (padding == Padding::Benign) {
+        if (padCount > 0 && tested.size() == routerSet.bucket_count()) {
+            throw std::invalid_argument("with " + std::to_string(size) +
+                                        " values, every bucket holds a tested successor");
+        }
+        // Far above the graph; consecutive values fill consecutive buckets.
+        for (int value = 1 << 24; static_cast<int>(disabled.size()) < size; ++value) {
+            if (!is_tested(value)) {
+                disabled.push_back(value);
+            }
+        }
+        return disabled;
+    }
+
+    // Collect, for each tested bucket, enough values above the graph that
+    // land in it, then deal them out one bucket after another.
+    const size_t perBucket = (static_cast<size_t>(padCount) + tested.size() - 1) / tested.size();
+    std::unordered_map<size_t, std::vector<int>> valuesByBucket;
+    size_t fullBuckets = 0;
+    for (int value = REGIONS + 1; fullBuckets < tested.size() && padCount > 0; ++value) {
+        if (is_tested(value)) {
+            std::vector<int> &values = valuesByBucket[routerSet.bucket(value)];
+            if (values.size() < perBucket) {
+                values.push_back(value);
+                fullBuckets += values.size() == perBucket;
+            }
+        }
+    }
+    for (size_t round = 0; static_cast<int>(disabled.size()) < size; ++round) {
+        for (size_t i = 0; i < tested.size() && static_cast<int>(disabled.size()) < size; ++i) {
+            disabled.push_back(valuesByBucket[tested[i]][round]);
+        }
+    }
+    return disabled;
+}
+
+// The hardened form: membership is a table indexed by region number. Every
+// successor lies in 2..N, so a value outside 0..N can never match one and is
+// not stored; a test is then one indexed load whatever values were supplied,
+// and no choice of them can make it longer.
+class HardenedRouter {
+public:
+    HardenedRouter(int n, const std::vector<int> &disabled)
+        : _regionCount(n), _adjacency(n + 1), _disabledRegions(n + 1, 0) {
+        for (int i = 1; i <= _regionCount; ++i) {
+            for (int j = 1; j <= 3 && i + j <= _regionCount; ++j) {
+                _adjacency[i].push_back(i + j);
+            }
+        }
+        for (int value : disabled) {
+            if (value >= 0 && value <= _regionCount) {
+                _disabledRegions[value] = 1;
+            }
+        }
+    }
+
+    // The same exhaustive recursion as the program's two routers.
+    int findRoute(int from, int to, int depth) {
+        if (depth > REGION_LIST_SIZE) {
+            return 32000;
+        }
+        if (from == to) {
+            return 0;
+        }
+        int best = 32000;
+        for (int s : _adjacency[from]) {
+            if (_disabledRegions[s]) {
+                continue;
+            }
+            int d = findRoute(s, to, depth + 1);
+            if (d < best) {
+                best = d + 1;
+            }
+        }
+        return best;
+    }
+
+private:
+    int _regionCount;
+    std::vector<std::vector<int>> _adjacency;
+    std::vector<char> _disabledRegions;
+};
+
+} // namespace scaling

@@ -1,0 +1,164 @@
+// The scaling study's inputs: the paddings put their values where they claim
+// to, and no padding, nor the hardened form, changes an answer.
+
+#include "scaling.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+using scaling::Padding;
+
+const int SIZES[] = {15, 60, 240, 961};
+const Padding PADDINGS[] = {Padding::Benign, Padding::Adversarial};
+
+// The disabled values in a set filled the way FixedRouter fills its own.
+std::unordered_set<int> router_set(const std::vector<int> &disabled) {
+    std::unordered_set<int> set;
+    for (int value : disabled) {
+        set.insert(set.end(), value);
+    }
+    return set;
+}
+
+TEST(Padding, KeepsTheReportsListAndAddsDistinctValuesOutsideTheGraph) {
+    const std::vector<int> report = scaling::report_disabled();
+    for (Padding padding : PADDINGS) {
+        for (int size : SIZES) {
+            SCOPED_TRACE(std::string(scaling::padding_name(padding)) + " D=" + std::to_string(size));
+            const std::vector<int> disabled = scaling::padded_disabled(size, padding);
+            ASSERT_EQ(disabled.size(), static_cast<size_t>(size));
+            EXPECT_TRUE(std::equal(report.begin(), report.end(), disabled.begin()))
+                << "expected the report's disabled regions first";
+            EXPECT_EQ(std::set<int>(disabled.begin(), disabled.end()).size(), disabled.size())
+                << "expected distinct values, so that the set holds all D";
+            for (size_t i = report.size(); i < disabled.size(); ++i) {
+                ASSERT_GT(disabled[i], scaling::REGIONS) << "expected padding to match no region";
+            }
+        }
+    }
+}
+
+TEST(Padding, LandsInTheTestedBucketsExactlyWhenAdversarial) {
+    for (Padding padding : PADDINGS) {
+        for (int size : SIZES) {
+            SCOPED_TRACE(std::string(scaling::padding_name(padding)) + " D=" + std::to_string(size));
+            const std::vector<int> disabled = scaling::padded_disabled(size, padding);
+            const std::unordered_set<int> set = router_set(disabled);
+            ASSERT_EQ(set.bucket_count(), scaling::set_of_size(size).bucket_count())
+                << "expected the bucket count the padding was computed for";
+            std::set<size_t> tested;
+            for (int successor = 2; successor <= scaling::REGIONS; ++successor) {
+                tested.insert(set.bucket(successor));
+            }
+            for (size_t i = scaling::report_disabled().size(); i < disabled.size(); ++i) {
+                EXPECT_EQ(tested.count(set.bucket(disabled[i])) == 1, padding == Padding::Adversarial)
+                    << "value " << disabled[i] << " in bucket " << set.bucket(disabled[i]);
+            }
+        }
+    }
+}
+
+// Flooding works only if every tested bucket gets its share: no bucket
+// holds more than one value above any other.
+TEST(Padding, SpreadsAdversarialValuesEvenlyOverTheTestedBuckets) {
+    const std::vector<int> disabled = scaling::padded_disabled(961, Padding::Adversarial);
+    const std::unordered_set<int> set = router_set(disabled);
+    std::set<size_t> tested;
+    for (int successor = 2; successor <= scaling::REGIONS; ++successor) {
+        tested.insert(set.bucket(successor));
+    }
+    size_t smallest = SIZE_MAX;
+    size_t largest = 0;
+    for (size_t bucket : tested) {
+        size_t padded = 0;
+        for (auto it = set.begin(bucket); it != set.end(bucket); ++it) {
+            padded += *it > scaling::REGIONS;
+        }
+        smallest = std::min(smallest, padded);
+        largest = std::max(largest, padded);
+    }
+    EXPECT_LE(largest - smallest, 1u) << "expected an even spread over " << tested.size() << " buckets";
+    EXPECT_GT(smallest, 0u);
+}
+
+TEST(Padding, RefusesWhatItCannotBuild) {
+    EXPECT_THROW(scaling::padded_disabled(14, Padding::Benign), std::invalid_argument)
+        << "expected no list shorter than the report's";
+    // Sixteen values fit in no more buckets than there are tested successors.
+    const std::unordered_set<int> small = scaling::set_of_size(16);
+    ASSERT_EQ(scaling::tested_buckets(small).size(), small.bucket_count());
+    EXPECT_THROW(scaling::padded_disabled(16, Padding::Benign), std::invalid_argument)
+        << "expected no benign padding when every bucket is tested";
+    EXPECT_EQ(scaling::padded_disabled(16, Padding::Adversarial).size(), 16u);
+}
+
+TEST(AllThreeForms, AnswerTheTimedQueryWithNoRouteWhateverThePadding) {
+    for (Padding padding : PADDINGS) {
+        for (int size : SIZES) {
+            SCOPED_TRACE(std::string(scaling::padding_name(padding)) + " D=" + std::to_string(size));
+            const std::vector<int> disabled = scaling::padded_disabled(size, padding);
+            EXPECT_EQ(DefectRouter(scaling::REGIONS, disabled).findRoute(scaling::FROM, scaling::TO, 0),
+                      scaling::NO_ROUTE);
+            EXPECT_EQ(FixedRouter(scaling::REGIONS, disabled).findRoute(scaling::FROM, scaling::TO, 0),
+                      scaling::NO_ROUTE);
+            EXPECT_EQ(
+                scaling::HardenedRouter(scaling::REGIONS, disabled).findRoute(scaling::FROM, scaling::TO, 0),
+                scaling::NO_ROUTE);
+        }
+    }
+}
+
+// On random graphs, lists and queries, from a fixed seed: the hardened form
+// gives the answer of the program's two.
+TEST(HardenedRouter, AgreesWithBothRoutersOnRandomGraphs) {
+    std::mt19937 random(4071);
+    for (int graph = 0; graph < 60; ++graph) {
+        int n = std::uniform_int_distribution<int>(0, 16)(random);
+        std::vector<int> disabled(std::uniform_int_distribution<int>(0, 8)(random));
+        for (int &value : disabled) {
+            value = std::uniform_int_distribution<int>(-3, n + 3)(random);
+        }
+        DefectRouter defect(n, disabled);
+        FixedRouter fixed(n, disabled);
+        scaling::HardenedRouter hardened(n, disabled);
+        for (int query = 0; query < 20; ++query) {
+            int from = std::uniform_int_distribution<int>(0, n)(random);
+            int to = std::uniform_int_distribution<int>(-1, n + 1)(random);
+            int depth = std::uniform_int_distribution<int>(28, 42)(random);
+            SCOPED_TRACE(testing::Message()
+                         << "N=" << n << " findRoute(" << from << ", " << to << ", " << depth << ")");
+            int expected = defect.findRoute(from, to, depth);
+            ASSERT_EQ(fixed.findRoute(from, to, depth), expected);
+            ASSERT_EQ(hardened.findRoute(from, to, depth), expected);
+        }
+    }
+}
+
+// Every pair of the report's graph, with the longest padding the tests use.
+TEST(HardenedRouter, AgreesWithBothRoutersOnEveryPairOfThePaddedGraph) {
+    for (Padding padding : PADDINGS) {
+        SCOPED_TRACE(scaling::padding_name(padding));
+        const std::vector<int> disabled = scaling::padded_disabled(961, padding);
+        DefectRouter defect(scaling::REGIONS, disabled);
+        FixedRouter fixed(scaling::REGIONS, disabled);
+        scaling::HardenedRouter hardened(scaling::REGIONS, disabled);
+        for (int i = 1; i <= scaling::REGIONS; ++i) {
+            for (int j = i; j <= scaling::REGIONS; ++j) {
+                SCOPED_TRACE(testing::Message() << "findRoute(" << i << ", " << j << ", 0)");
+                int expected = defect.findRoute(i, j, 0);
+                ASSERT_EQ(fixed.findRoute(i, j, 0), expected);
+                ASSERT_EQ(hardened.findRoute(i, j, 0), expected);
+            }
+        }
+    }
+}
+
+} // namespace
