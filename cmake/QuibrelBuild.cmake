@@ -1,0 +1,40 @@
+# How every target of the project is compiled, and how the benchmark program
+# (or a copy of its source) becomes an executable.
+
+# The language level, the warnings, and the checking variants the CI matrix
+# builds, for one target of the project.
+function(quibrel_configure_target target)
+  set_target_properties(${target} PROPERTIES
+    CXX_STANDARD ${QUIBREL_CXX_STANDARD} CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wshadow -Wformat=2 -Wold-style-cast
+    $<$<BOOL:${QUIBREL_WERROR}>:-Werror>)
+  if(QUIBREL_SANITIZE)
+    # LeakSanitizer comes with AddressSanitizer on Linux.
+    set(sanitize -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_compile_options(${target} PRIVATE ${sanitize})
+    target_link_options(${target} PRIVATE ${sanitize})
+  endif()
+  if(QUIBREL_GLIBCXX_DEBUG)
+    target_compile_definitions(${target} PRIVATE _GLIBCXX_DEBUG)
+  endif()
+endfunction()
+
+# The source file has no extension, so its language is given explicitly. The
+# program's assertion diagnostic names its file, so the directory that holds
+# the source is mapped away: the diagnostic then reads the bare file name
+# whatever the checkout or build directory, and no path of the building
+# machine is left in the executable.
+function(quibrel_add_program target source)
+  get_filename_component(source_dir "${source}" DIRECTORY)
+  set_source_files_properties("${source}" PROPERTIES LANGUAGE CXX)
+  add_executable(${target} "${source}")
+  quibrel_configure_target(${target})
+  target_compile_options(${target} PRIVATE
+    "-ffile-prefix-map=${CMAKE_BINARY_DIR}=."
+    "-ffile-prefix-map=${source_dir}/=")
+  if(QUIBREL_LIBCXX)
+    target_compile_options(${target} PRIVATE -stdlib=libc++)
+    target_link_options(${target} PRIVATE -stdlib=libc++)
+  endif()
+endfunction()
