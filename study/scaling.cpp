@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,7 @@ const std::vector<int> DISABLED_COUNTS = {15, 60, 240, 960, 3840, 15360};
 
 // Padding a long list takes a while, so each is made once and shared by the
 // three forms.
-const std::vector<int> &disabled_list(int size, Padding padding) {
+const std::vector<int>& disabled_list(int size, Padding padding) {
     static std::map<std::pair<int, Padding>, std::vector<int>> lists;
     auto found = lists.find({size, padding});
     if (found == lists.end()) {
@@ -32,7 +33,7 @@ const std::vector<int> &disabled_list(int size, Padding padding) {
     return found->second;
 }
 
-template <typename Router> void route_query(benchmark::State &state, Padding padding) {
+template <typename Router> void route_query(benchmark::State& state, Padding padding) {
     const int size = static_cast<int>(state.range(0));
     Router router(scaling::REGIONS, disabled_list(size, padding));
     if (router.findRoute(scaling::FROM, scaling::TO, 0) != scaling::NO_ROUTE) {
@@ -46,33 +47,35 @@ template <typename Router> void route_query(benchmark::State &state, Padding pad
     state.counters["D"] = size;
 }
 
-template <typename Router> void register_form(const char *form) {
-    for (Padding padding : {Padding::Benign, Padding::Adversarial}) {
-        std::string name = std::string(form) + "/" + scaling::padding_name(padding);
-        benchmark::internal::Benchmark *family =
-            benchmark::RegisterBenchmark(name.c_str(), route_query<Router>, padding);
-        for (int size : DISABLED_COUNTS) {
-            family->Arg(size);
-        }
-        family->Unit(benchmark::kMicrosecond)->Complexity();
+// A family is one form under one padding, run at every D, with its
+// complexity fitted over them.
+void study_family(benchmark::internal::Benchmark* family) {
+    for (int size : DISABLED_COUNTS) {
+        family->Arg(size);
     }
+    family->Unit(benchmark::kMicrosecond)->Complexity();
 }
+
+// The list scan of the program's defective form.
+void defect(benchmark::State& state, Padding padding) {
+    route_query<DefectRouter>(state, padding);
+}
+// The program's fixed form: a hash set, O(1) on average, O(D) when flooded.
+void fixed(benchmark::State& state, Padding padding) {
+    route_query<FixedRouter>(state, padding);
+}
+// A table indexed by region: O(1) for any values.
+void hardened(benchmark::State& state, Padding padding) {
+    route_query<scaling::HardenedRouter>(state, padding);
+}
+
+BENCHMARK_CAPTURE(defect, benign, Padding::Benign)->Apply(study_family);
+BENCHMARK_CAPTURE(defect, adversarial, Padding::Adversarial)->Apply(study_family);
+BENCHMARK_CAPTURE(fixed, benign, Padding::Benign)->Apply(study_family);
+BENCHMARK_CAPTURE(fixed, adversarial, Padding::Adversarial)->Apply(study_family);
+BENCHMARK_CAPTURE(hardened, benign, Padding::Benign)->Apply(study_family);
+BENCHMARK_CAPTURE(hardened, adversarial, Padding::Adversarial)->Apply(study_family);
 
 } // namespace
 
-int main(int argc, char **argv) {
-    // The list scan of the program's defective form.
-    register_form<DefectRouter>("defect");
-    // The program's fixed form: a hash set, O(1) on average, O(D) when flooded.
-    register_form<FixedRouter>("fixed");
-    // A table indexed by region: O(1) for any values.
-    register_form<scaling::HardenedRouter>("hardened");
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

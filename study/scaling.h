@@ -41,7 +41,7 @@ enum class Padding {
     Adversarial, // in the buckets of the successors the search tests
 };
 
-inline const char *padding_name(Padding padding) {
+inline const char* padding_name(Padding padding) {
     return padding == Padding::Benign ? "benign" : "adversarial";
 }
 
@@ -58,7 +58,7 @@ inline std::unordered_set<int> set_of_size(int size) {
 
 // The buckets that the timed query's membership tests look in, each once, in
 // the order of the successors that use them.
-inline std::vector<size_t> tested_buckets(const std::unordered_set<int> &set) {
+inline std::vector<size_t> tested_buckets(const std::unordered_set<int>& set) {
     std::vector<size_t> buckets;
     for (int successor = 2; successor <= REGIONS; ++successor) {
         size_t bucket = set.bucket(successor);
@@ -108,7 +108,7 @@ inline std::vector<int> padded_disabled(int size, Padding padding) {
     size_t fullBuckets = 0;
     for (int value = REGIONS + 1; fullBuckets < tested.size() && padCount > 0; ++value) {
         if (is_tested(value)) {
-            std::vector<int> &values = valuesByBucket[routerSet.bucket(value)];
+            std::vector<int>& values = valuesByBucket[routerSet.bucket(value)];
             if (values.size() < perBucket) {
                 values.push_back(value);
                 fullBuckets += values.size() == perBucket;
@@ -129,7 +129,7 @@ inline std::vector<int> padded_disabled(int size, Padding padding) {
 // and no choice of them can make it longer.
 class HardenedRouter {
 public:
-    HardenedRouter(int n, const std::vector<int> &disabled)
+    HardenedRouter(int n, const std::vector<int>& disabled)
         : _regionCount(n), _adjacency(n + 1), _disabledRegions(n + 1, 0) {
         for (int i = 1; i <= _regionCount; ++i) {
             for (int j = 1; j <= 3 && i + j <= _regionCount; ++j) {

@@ -24,12 +24,12 @@ struct Figures {
     long long fixedUs = 0;
 };
 
-std::string base_name(const std::string &path) {
+std::string base_name(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
 }
 
 // Reads the one number of a line that matches pattern in full.
-bool read_figure(const std::string &line, const char *pattern, long long *figure) {
+bool read_figure(const std::string& line, const char* pattern, long long* figure) {
     std::smatch match;
     if (!std::regex_match(line, match, std::regex(pattern))) {
         return false;
@@ -40,7 +40,7 @@ bool read_figure(const std::string &line, const char *pattern, long long *figure
 
 // Checks that stdout is the whole report, line by line, with only the two
 // figures and the ratio free, and returns the figures.
-Figures expect_report(const std::string &out) {
+Figures expect_report(const std::string& out) {
     Figures figures;
     EXPECT_FALSE(out.empty() || out.back() != '\n') << "expected the report to end with a newline";
     std::vector<std::string> lines = split_lines(out);
@@ -67,7 +67,8 @@ Figures expect_report(const std::string &out) {
                                       << out;
     if (hasRatio && bothPositive) {
         char ratio[64];
-        std::snprintf(ratio, sizeof ratio, "%.1f", static_cast<double>(figures.defectUs) / figures.fixedUs);
+        std::snprintf(ratio, sizeof ratio, "%.1f",
+                      static_cast<double>(figures.defectUs) / static_cast<double>(figures.fixedUs));
         EXPECT_EQ(lines[7], std::string("  Speedup ratio: ") + ratio + "x")
             << "expected defect/fixed to one decimal";
     }
@@ -83,7 +84,7 @@ TEST(Program, WritesTheReportWhateverItsArguments) {
         {"-n", "1", "extra"},
         {""},
     };
-    for (const std::vector<std::string> &arguments : argumentLists) {
+    for (const std::vector<std::string>& arguments : argumentLists) {
         std::vector<std::string> argv = {QUIBREL_PROGRAM};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         SCOPED_TRACE(testing::Message() << arguments.size() << " arguments");
@@ -97,8 +98,14 @@ TEST(Program, WritesTheReportWhateverItsArguments) {
 // With the wall clock held still, both figures are 0: the report keeps both
 // time lines, drops the ratio line and still succeeds.
 TEST(Program, LeavesOutTheRatioWhenAFigureIsZero) {
+    if (QUIBREL_SANITIZED) {
+        GTEST_SKIP() << "faketime and AddressSanitizer both intercept clock_gettime and deadlock at start-up";
+    }
     ASSERT_STRNE(QUIBREL_FAKETIME, "") << "expected faketime (Debian's faketime package) to be installed";
-    ProgramRun run = run_program({QUIBREL_FAKETIME, "-f", "2020-01-01 00:00:00", QUIBREL_PROGRAM});
+    // Only the wall clock is held; the monotonic one, which the program
+    // doesn't read, keeps running for whatever else needs it.
+    ProgramRun run = run_program({"/usr/bin/env", "FAKETIME_DONT_FAKE_MONOTONIC=1", QUIBREL_FAKETIME, "-f",
+                                  "2020-01-01 00:00:00", QUIBREL_PROGRAM});
     Figures figures = expect_report(run.out);
     EXPECT_EQ(figures.defectUs, 0);
     EXPECT_EQ(figures.fixedUs, 0);
@@ -109,15 +116,15 @@ TEST(Program, LeavesOutTheRatioWhenAFigureIsZero) {
 
 TEST(Program, FailsWhenTheReportCannotBeWritten) {
     struct Case {
-        const char *name;
+        const char* name;
         Stdout out;
-        const char *error;
+        const char* error;
     };
     const Case cases[] = {
         {"stdout on a full device", Stdout::DevFull, "No space left on device"},
         {"stdout closed", Stdout::Closed, "Bad file descriptor"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramRun run = run_program({QUIBREL_PROGRAM}, c.out);
         EXPECT_EQ(run.err, std::string("quibrel-0002-test: cannot write the report: ") + c.error + "\n")
@@ -129,8 +136,8 @@ TEST(Program, FailsWhenTheReportCannotBeWritten) {
 // Builds whose routers are made to disagree, one with NDEBUG defined and one
 // without: the check must hold in both.
 TEST(FailedSweep, AbortsWithADiagnosticAfterTheBannerOnly) {
-    const char *const programs[] = {QUIBREL_DISAGREE_PROGRAM, QUIBREL_DISAGREE_NDEBUG_PROGRAM};
-    for (const char *program : programs) {
+    const char* const programs[] = {QUIBREL_DISAGREE_PROGRAM, QUIBREL_DISAGREE_NDEBUG_PROGRAM};
+    for (const char* program : programs) {
         SCOPED_TRACE(program);
         ProgramRun run = run_program({program});
         EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGABRT)
@@ -148,6 +155,9 @@ TEST(FailedSweep, AbortsWithADiagnosticAfterTheBannerOnly) {
 }
 
 TEST(Executable, HoldsNoPathOfTheBuildingMachine) {
+    if (QUIBREL_SANITIZED) {
+        GTEST_SKIP() << "AddressSanitizer records each module's source path for its reports";
+    }
     std::ifstream file(QUIBREL_PROGRAM, std::ios::binary);
     ASSERT_TRUE(file) << "expected to read " << QUIBREL_PROGRAM;
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

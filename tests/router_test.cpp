@@ -25,7 +25,7 @@ std::vector<int> every_kth_region(int first, int n, int k) {
     return regions;
 }
 
-std::string describe(int n, const std::vector<int> &disabled, int from, int to, int depth) {
+std::string describe(int n, const std::vector<int>& disabled, int from, int to, int depth) {
     std::string text = "N=" + std::to_string(n) + " disabled={";
     for (size_t i = 0; i < disabled.size(); ++i) {
         text += (i ? "," : "") + std::to_string(disabled[i]);
@@ -36,7 +36,7 @@ std::string describe(int n, const std::vector<int> &disabled, int from, int to, 
 
 // The answer the routers must give, worked out another way: a breadth-first
 // search for the fewest hops through enabled regions, then the depth bound.
-int reference_route(int n, const std::vector<int> &disabled, int from, int to, int depth) {
+int reference_route(int n, const std::vector<int>& disabled, int from, int to, int depth) {
     if (depth > REGION_LIST_SIZE) {
         return NO_ROUTE;
     }
@@ -71,7 +71,7 @@ struct RouteCase {
     int expected;
 };
 
-void expect_both_routers_answer(const RouteCase &c) {
+void expect_both_routers_answer(const RouteCase& c) {
     SCOPED_TRACE(describe(c.n, c.disabled, c.from, c.to, c.depth));
     DefectRouter defect(c.n, c.disabled);
     FixedRouter fixed(c.n, c.disabled);
@@ -111,7 +111,7 @@ TEST(Routers, AnswerTheKnownCases) {
         {10, none, 1, 11, 0, NO_ROUTE},
         {10, none, 1, -1, 0, NO_ROUTE},
     };
-    for (const RouteCase &c : cases) {
+    for (const RouteCase& c : cases) {
         expect_both_routers_answer(c);
     }
 }
@@ -159,7 +159,7 @@ TEST(Routers, MatchABreadthFirstSearchOnRandomGraphs) {
     for (int graph = 0; graph < 60; ++graph) {
         int n = std::uniform_int_distribution<int>(0, 16)(random);
         std::vector<int> disabled(std::uniform_int_distribution<int>(0, 8)(random));
-        for (int &value : disabled) {
+        for (int& value : disabled) {
             value = std::uniform_int_distribution<int>(-2, n + 2)(random);
         }
         DefectRouter defect(n, disabled);

@@ -12,7 +12,7 @@
 
 namespace {
 
-[[noreturn]] void fail(const char *what) {
+[[noreturn]] void fail(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
@@ -28,10 +28,11 @@ void move_fd(int fd, int target) {
 
 } // namespace
 
-ProgramRun run_program(const std::vector<std::string> &argv, Stdout out) {
-    std::vector<char *> args;
-    for (const std::string &arg : argv) {
-        args.push_back(const_cast<char *>(arg.c_str()));
+ProgramRun run_program(const std::vector<std::string>& argv, Stdout out) {
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
     }
     args.push_back(nullptr);
 
@@ -81,7 +82,7 @@ ProgramRun run_program(const std::vector<std::string> &argv, Stdout out) {
     // and stall the child while the parent waits on the other.
     ProgramRun run;
     std::vector<pollfd> open_fds;
-    std::vector<std::string *> sinks;
+    std::vector<std::string*> sinks;
     if (out == Stdout::Pipe) {
         open_fds.push_back({outPipe[0], POLLIN, 0});
         sinks.push_back(&run.out);
@@ -119,7 +120,7 @@ ProgramRun run_program(const std::vector<std::string> &argv, Stdout out) {
     return run;
 }
 
-std::vector<std::string> split_lines(const std::string &text) {
+std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {

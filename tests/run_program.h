@@ -22,8 +22,8 @@ enum class Stdout {
 
 // Runs argv[0] with the given arguments (argv[0] is a path, not looked up
 // on PATH). Stdin is /dev/null; stderr is always a pipe.
-ProgramRun run_program(const std::vector<std::string> &argv, Stdout out = Stdout::Pipe);
+ProgramRun run_program(const std::vector<std::string>& argv, Stdout out = Stdout::Pipe);
 
 // The lines of a text, without their newlines. A text that does not end with
 // a newline gets its last, partial line as well.
-std::vector<std::string> split_lines(const std::string &text);
+std::vector<std::string> split_lines(const std::string& text);

@@ -20,7 +20,7 @@ const int SIZES[] = {15, 60, 240, 961};
 const Padding PADDINGS[] = {Padding::Benign, Padding::Adversarial};
 
 // The disabled values in a set filled the way FixedRouter fills its own.
-std::unordered_set<int> router_set(const std::vector<int> &disabled) {
+std::unordered_set<int> router_set(const std::vector<int>& disabled) {
     std::unordered_set<int> set;
     for (int value : disabled) {
         set.insert(set.end(), value);
@@ -123,7 +123,7 @@ TEST(HardenedRouter, AgreesWithBothRoutersOnRandomGraphs) {
     for (int graph = 0; graph < 60; ++graph) {
         int n = std::uniform_int_distribution<int>(0, 16)(random);
         std::vector<int> disabled(std::uniform_int_distribution<int>(0, 8)(random));
-        for (int &value : disabled) {
+        for (int& value : disabled) {
             value = std::uniform_int_distribution<int>(-3, n + 3)(random);
         }
         DefectRouter defect(n, disabled);

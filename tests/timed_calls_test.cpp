@@ -27,9 +27,9 @@ struct Profile {
     long long instructions = 0;
     std::map<std::pair<std::string, std::string>, long long> calls;
 
-    long long calls_from(const std::string &caller, const std::string &calleePrefix) const {
+    long long calls_from(const std::string& caller, const std::string& calleePrefix) const {
         long long total = 0;
-        for (const auto &[edge, count] : calls) {
+        for (const auto& [edge, count] : calls) {
             if (edge.first == caller && edge.second.rfind(calleePrefix, 0) == 0) {
                 total += count;
             }
@@ -37,9 +37,9 @@ struct Profile {
         return total;
     }
 
-    long long calls_to(const std::string &calleePrefix) const {
+    long long calls_to(const std::string& calleePrefix) const {
         long long total = 0;
-        for (const auto &[edge, count] : calls) {
+        for (const auto& [edge, count] : calls) {
             if (edge.second.rfind(calleePrefix, 0) == 0) {
                 total += count;
             }
@@ -50,7 +50,7 @@ struct Profile {
 
 // Reads a callgrind dump written with --compress-strings=no, so that every
 // fn= and cfn= line holds a name in full.
-Profile read_profile(const std::string &path) {
+Profile read_profile(const std::string& path) {
     std::ifstream file(path);
     EXPECT_TRUE(file) << "expected the dump " << path;
     Profile profile;
@@ -76,7 +76,7 @@ struct TimedWindows {
     Profile fixed;
 };
 
-TimedWindows profile_timed_windows(const std::string &program) {
+TimedWindows profile_timed_windows(const std::string& program) {
     char directory[] = "/tmp/quibrel-callgrind-XXXXXX";
     EXPECT_NE(mkdtemp(directory), nullptr);
     const std::string out = std::string(directory) + "/callgrind.out";
@@ -95,10 +95,10 @@ TimedWindows profile_timed_windows(const std::string &program) {
 }
 
 struct Window {
-    const char *name;
+    const char* name;
     const Profile TimedWindows::*profile;
-    const char *router;
-    const char *otherRouter;
+    const char* router;
+    const char* otherRouter;
 };
 
 TEST(TimedLoops, MakeEveryCallAndNothingElse) {
@@ -111,10 +111,10 @@ TEST(TimedLoops, MakeEveryCallAndNothingElse) {
         {"defect loop", &TimedWindows::defect, "DefectRouter::findRoute", "FixedRouter::"},
         {"fixed loop", &TimedWindows::fixed, "FixedRouter::findRoute", "DefectRouter::"},
     };
-    for (const Window &w : windows) {
+    for (const Window& w : windows) {
         SCOPED_TRACE(w.name);
-        const Profile &once = program.*w.profile;
-        const Profile &twice = doubled.*w.profile;
+        const Profile& once = program.*w.profile;
+        const Profile& twice = doubled.*w.profile;
 
         // Every region on the timed route has a single enabled successor, so
         // however many levels of the recursion the compiler inlines into the
@@ -128,7 +128,7 @@ TEST(TimedLoops, MakeEveryCallAndNothingElse) {
 
         // Inside the window nothing allocates and nothing writes: the loop
         // holds the router calls and no work of the driver's.
-        for (const char *forbidden : {"malloc", "calloc", "realloc", "free", "operator new",
+        for (const char* forbidden : {"malloc", "calloc", "realloc", "free", "operator new",
                                       "operator delete", "printf", "puts", "fwrite", "fflush", "write"}) {
             EXPECT_EQ(once.calls_to(forbidden), 0)
                 << "expected no call to " << forbidden << " in the timed loop";
