@@ -95,23 +95,44 @@ TEST(Program, WritesTheReportWhateverItsArguments) {
     }
 }
 
-// With the wall clock held still, both figures are 0: the report keeps both
-// time lines, drops the ratio line and still succeeds.
-TEST(Program, LeavesOutTheRatioWhenAFigureIsZero) {
+// faketime holds the wall clock at a date in 2020, for the whole run or from
+// or until a given clock reading of the program's four, so that a figure
+// comes out 0, or negative as after the clock is set back. Whenever a figure
+// is not positive, the report keeps both time lines, drops the ratio line and
+// still succeeds.
+TEST(Program, LeavesOutTheRatioWhenAFigureIsNotPositive) {
     if (QUIBREL_SANITIZED) {
         GTEST_SKIP() << "faketime and AddressSanitizer both intercept clock_gettime and deadlock at start-up";
     }
     ASSERT_STRNE(QUIBREL_FAKETIME, "") << "expected faketime (Debian's faketime package) to be installed";
-    // Only the wall clock is held; the monotonic one, which the program
-    // doesn't read, keeps running for whatever else needs it.
-    ProgramRun run = run_program({"/usr/bin/env", "FAKETIME_DONT_FAKE_MONOTONIC=1", QUIBREL_FAKETIME, "-f",
-                                  "2020-01-01 00:00:00", QUIBREL_PROGRAM});
-    Figures figures = expect_report(run.out);
-    EXPECT_EQ(figures.defectUs, 0);
-    EXPECT_EQ(figures.fixedUs, 0);
-    EXPECT_EQ(split_lines(run.out).size(), 9u) << "expected no ratio line";
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "expected exit status 0";
+    enum Sign { Negative = -1, Zero = 0, Positive = 1 };
+    struct Case {
+        const char* name;
+        const char* setting; // which readings faketime holds
+        Sign defect;
+        Sign fixed;
+    };
+    const Case cases[] = {
+        {"clock held throughout", "FAKETIME_START_AFTER_NUMCALLS=0", Zero, Zero},
+        {"clock held for the fixed loop", "FAKETIME_START_AFTER_NUMCALLS=3", Positive, Zero},
+        {"clock held for the defect loop", "FAKETIME_STOP_AFTER_NUMCALLS=3", Zero, Positive},
+        {"clock set back in the defect loop", "FAKETIME_START_AFTER_NUMCALLS=2", Negative, Zero},
+        {"clock set back in the fixed loop", "FAKETIME_START_AFTER_NUMCALLS=4", Positive, Negative},
+    };
+    auto sign = [](long long figure) { return figure < 0 ? Negative : figure == 0 ? Zero : Positive; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Only the wall clock is faked; the monotonic one, which the program
+        // doesn't read, keeps running for whatever else needs it.
+        ProgramRun run = run_program({"/usr/bin/env", "FAKETIME_DONT_FAKE_MONOTONIC=1", c.setting,
+                                      QUIBREL_FAKETIME, "-f", "2020-01-01 00:00:00", QUIBREL_PROGRAM});
+        Figures figures = expect_report(run.out);
+        EXPECT_EQ(sign(figures.defectUs), c.defect) << "defect figure " << figures.defectUs;
+        EXPECT_EQ(sign(figures.fixedUs), c.fixed) << "fixed figure " << figures.fixedUs;
+        EXPECT_EQ(split_lines(run.out).size(), 9u) << "expected no ratio line";
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "expected exit status 0";
+    }
 }
 
 TEST(Program, FailsWhenTheReportCannotBeWritten) {
