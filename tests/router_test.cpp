@@ -1,6 +1,7 @@
 // Route semantics of the two routers: every case is checked on both, and both
 // are checked against an independent breadth-first search.
 
+#include "random_queries.h"
 #include "routers.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <deque>
 #include <map>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,15 +23,6 @@ std::vector<int> every_kth_region(int first, int n, int k) {
         regions.push_back(region);
     }
     return regions;
-}
-
-std::string describe(int n, const std::vector<int>& disabled, int from, int to, int depth) {
-    std::string text = "N=" + std::to_string(n) + " disabled={";
-    for (size_t i = 0; i < disabled.size(); ++i) {
-        text += (i ? "," : "") + std::to_string(disabled[i]);
-    }
-    return text + "} findRoute(" + std::to_string(from) + ", " + std::to_string(to) + ", " +
-           std::to_string(depth) + ")";
 }
 
 // The answer the routers must give, worked out another way: a breadth-first
@@ -72,7 +63,7 @@ struct RouteCase {
 };
 
 void expect_both_routers_answer(const RouteCase& c) {
-    SCOPED_TRACE(describe(c.n, c.disabled, c.from, c.to, c.depth));
+    SCOPED_TRACE(describe_query(c.n, c.disabled, c.from, c.to, c.depth));
     DefectRouter defect(c.n, c.disabled);
     FixedRouter fixed(c.n, c.disabled);
     EXPECT_EQ(defect.findRoute(c.from, c.to, c.depth), c.expected) << "DefectRouter";
@@ -132,7 +123,7 @@ TEST(Routers, LinkEachRegionToTheNextThreeOnly) {
     FixedRouter fixed(n, {});
     for (int from = 0; from <= n; ++from) {
         for (int to = 0; to <= n; ++to) {
-            SCOPED_TRACE(describe(n, {}, from, to, 0));
+            SCOPED_TRACE(describe_query(n, {}, from, to, 0));
             bool edge = std::find(edges.begin(), edges.end(), std::make_pair(from, to)) != edges.end();
             EXPECT_EQ(defect.findRoute(from, to, 0) == 1, edge)
                 << "expected a one-hop route exactly along an edge";
@@ -152,26 +143,15 @@ TEST(Routers, KeepTheirOwnCopyOfTheDisabledRegions) {
     EXPECT_EQ(fixed.findRoute(1, 10, 0), NO_ROUTE) << "expected region 10 to stay disabled";
 }
 
-// Random graphs, disabled lists (duplicates and out-of-range values included)
-// and queries at every depth, from a fixed seed so that a failure repeats.
 TEST(Routers, MatchABreadthFirstSearchOnRandomGraphs) {
-    std::mt19937 random(20261222);
-    for (int graph = 0; graph < 60; ++graph) {
-        int n = std::uniform_int_distribution<int>(0, 16)(random);
-        std::vector<int> disabled(std::uniform_int_distribution<int>(0, 8)(random));
-        for (int& value : disabled) {
-            value = std::uniform_int_distribution<int>(-2, n + 2)(random);
-        }
-        DefectRouter defect(n, disabled);
-        FixedRouter fixed(n, disabled);
-        for (int query = 0; query < 20; ++query) {
-            int from = std::uniform_int_distribution<int>(0, n)(random);
-            int to = std::uniform_int_distribution<int>(-1, n + 1)(random);
-            int depth = std::uniform_int_distribution<int>(28, 42)(random);
-            SCOPED_TRACE(describe(n, disabled, from, to, depth));
-            int expected = reference_route(n, disabled, from, to, depth);
-            ASSERT_EQ(defect.findRoute(from, to, depth), expected) << "DefectRouter";
-            ASSERT_EQ(fixed.findRoute(from, to, depth), expected) << "FixedRouter";
+    for (const RandomGraph& graph : random_graphs(20261222)) {
+        DefectRouter defect(graph.n, graph.disabled);
+        FixedRouter fixed(graph.n, graph.disabled);
+        for (const RandomQuery& q : graph.queries) {
+            SCOPED_TRACE(graph.describe(q));
+            int expected = reference_route(graph.n, graph.disabled, q.from, q.to, q.depth);
+            ASSERT_EQ(defect.findRoute(q.from, q.to, q.depth), expected) << "DefectRouter";
+            ASSERT_EQ(fixed.findRoute(q.from, q.to, q.depth), expected) << "FixedRouter";
         }
     }
 }
@@ -186,7 +166,7 @@ TEST(CorrectnessSweep, GivesTheKnownDistributionOfAnswers) {
     std::map<int, int> pairsByAnswer;
     for (int i = 1; i <= n; ++i) {
         for (int j = i; j <= n; ++j) {
-            SCOPED_TRACE(describe(n, disabled, i, j, 0));
+            SCOPED_TRACE(describe_query(n, disabled, i, j, 0));
             int answer = defect.findRoute(i, j, 0);
             ASSERT_EQ(fixed.findRoute(i, j, 0), answer) << "expected both routers to agree";
             ASSERT_EQ(answer, reference_route(n, disabled, i, j, 0));

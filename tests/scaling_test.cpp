@@ -1,12 +1,12 @@
 // The scaling study's inputs: the paddings put their values where they claim
 // to, and no padding, nor the hardened form, changes an answer.
 
+#include "random_queries.h"
 #include "scaling.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -116,28 +116,16 @@ TEST(AllThreeForms, AnswerTheTimedQueryWithNoRouteWhateverThePadding) {
     }
 }
 
-// On random graphs, lists and queries, from a fixed seed: the hardened form
-// gives the answer of the program's two.
 TEST(HardenedRouter, AgreesWithBothRoutersOnRandomGraphs) {
-    std::mt19937 random(4071);
-    for (int graph = 0; graph < 60; ++graph) {
-        int n = std::uniform_int_distribution<int>(0, 16)(random);
-        std::vector<int> disabled(std::uniform_int_distribution<int>(0, 8)(random));
-        for (int& value : disabled) {
-            value = std::uniform_int_distribution<int>(-3, n + 3)(random);
-        }
-        DefectRouter defect(n, disabled);
-        FixedRouter fixed(n, disabled);
-        scaling::HardenedRouter hardened(n, disabled);
-        for (int query = 0; query < 20; ++query) {
-            int from = std::uniform_int_distribution<int>(0, n)(random);
-            int to = std::uniform_int_distribution<int>(-1, n + 1)(random);
-            int depth = std::uniform_int_distribution<int>(28, 42)(random);
-            SCOPED_TRACE(testing::Message()
-                         << "N=" << n << " findRoute(" << from << ", " << to << ", " << depth << ")");
-            int expected = defect.findRoute(from, to, depth);
-            ASSERT_EQ(fixed.findRoute(from, to, depth), expected);
-            ASSERT_EQ(hardened.findRoute(from, to, depth), expected);
+    for (const RandomGraph& graph : random_graphs(4071)) {
+        DefectRouter defect(graph.n, graph.disabled);
+        FixedRouter fixed(graph.n, graph.disabled);
+        scaling::HardenedRouter hardened(graph.n, graph.disabled);
+        for (const RandomQuery& q : graph.queries) {
+            SCOPED_TRACE(graph.describe(q));
+            int expected = defect.findRoute(q.from, q.to, q.depth);
+            ASSERT_EQ(fixed.findRoute(q.from, q.to, q.depth), expected) << "expected the routers to agree";
+            ASSERT_EQ(hardened.findRoute(q.from, q.to, q.depth), expected) << "HardenedRouter";
         }
     }
 }
