@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Renders a small sample of the study's CSV output with the plot script, to a
-# temporary file, and checks that the SVG has a line for each of the six
-# families.
-#   plot_renders.sh GNUPLOT PLOT_SCRIPT SAMPLE_CSV
+# Renders small samples of the study's CSV output with the plot script, each
+# to a temporary file, and checks that each SVG has a line for each of the
+# six families (gnuplot leaves a family with no points out of the key).
+#   plot_renders.sh GNUPLOT PLOT_SCRIPT SAMPLE_CSV...
 set -euo pipefail
-gnuplot=$1 script=$2 sample=$3
+gnuplot=$1 script=$2
+shift 2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-"$gnuplot" -e "data='$sample'; output='$out/plot.svg'" "$script"
-
 status=0
-grep -q "<svg" "$out/plot.svg" || { echo "expected an SVG document" >&2; status=1; }
-for family in defect/benign defect/adversarial fixed/benign fixed/adversarial hardened/benign hardened/adversarial; do
-  grep -q ">$family<" "$out/plot.svg" || { echo "expected a key entry for $family" >&2; status=1; }
+for sample in "$@"; do
+  svg="$out/$(basename "$sample" .csv).svg"
+  if ! "$gnuplot" -e "data='$sample'; output='$svg'" "$script" 2>"$out/errors" || [ -s "$out/errors" ]; then
+    echo "expected $sample to plot without a word from gnuplot:" >&2
+    cat "$out/errors" >&2
+    status=1
+    continue
+  fi
+  grep -q "<svg" "$svg" || { echo "expected an SVG document from $sample" >&2; status=1; }
+  for family in defect/benign defect/adversarial fixed/benign fixed/adversarial hardened/benign hardened/adversarial; do
+    grep -q ">$family<" "$svg" || { echo "expected a line for $family from $sample" >&2; status=1; }
+  done
 done
 exit $status
