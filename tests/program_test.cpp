@@ -42,7 +42,7 @@ bool read_figure(const std::string& line, const char* pattern, long long* figure
 // figures and the ratio free, and returns the figures.
 Figures expect_report(const std::string& out) {
     Figures figures;
-    EXPECT_FALSE(out.empty() || out.back() != '\n') << "expected the report to end with a newline";
+    EXPECT_TRUE(!out.empty() && out.back() == '\n') << "expected the report to end with a newline";
     std::vector<std::string> lines = split_lines(out);
     if (lines.size() != 9 && lines.size() != 10) {
         ADD_FAILURE() << "expected 9 or 10 lines, got " << lines.size() << ":\n" << out;

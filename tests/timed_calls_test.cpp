@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -89,8 +90,7 @@ TimedWindows profile_timed_windows(const std::string& program) {
     TimedWindows windows{read_profile(out + ".2"), read_profile(out + ".4")};
     // Four clock readings make four dumps and no more: nothing else reads the clock.
     EXPECT_FALSE(std::ifstream(out + ".5")) << "expected exactly four clock readings";
-    std::string cleanup = std::string("rm -rf '") + directory + "'";
-    EXPECT_EQ(std::system(cleanup.c_str()), 0);
+    std::filesystem::remove_all(directory);
     return windows;
 }
 
@@ -116,9 +116,10 @@ TEST(TimedLoops, MakeEveryCallAndNothingElse) {
         const Profile& once = program.*w.profile;
         const Profile& twice = doubled.*w.profile;
 
-        // Every region on the timed route has a single enabled successor, so
-        // however many levels of the recursion the compiler inlines into the
-        // loop, each query leaves it through exactly one call.
+        // Every region on the timed route but the last has a single enabled
+        // successor, so however many levels of the recursion the compiler
+        // inlines into the loop (never the route's 15), each query leaves it
+        // through exactly one call.
         EXPECT_EQ(once.calls_from("main", w.router), CALLS) << "expected one router call per query";
         EXPECT_EQ(twice.calls_from("main", w.router), 2 * CALLS) << "expected one router call per query";
 
