@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
-#include <string>
 #include <utility>
 #include <vector>
 
