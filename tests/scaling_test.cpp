@@ -28,6 +28,16 @@ std::unordered_set<int> router_set(const std::vector<int>& disabled) {
     return set;
 }
 
+// The buckets that the timed query's successors 2..30 look in, worked out
+// here from the router's own set rather than taken from the generator.
+std::set<size_t> successor_buckets(const std::unordered_set<int>& set) {
+    std::set<size_t> buckets;
+    for (int successor = 2; successor <= scaling::REGIONS; ++successor) {
+        buckets.insert(set.bucket(successor));
+    }
+    return buckets;
+}
+
 TEST(Padding, KeepsTheReportsListAndAddsDistinctValuesOutsideTheGraph) {
     const std::vector<int> report = scaling::report_disabled();
     for (Padding padding : PADDINGS) {
@@ -54,10 +64,7 @@ TEST(Padding, LandsInTheTestedBucketsExactlyWhenAdversarial) {
             const std::unordered_set<int> set = router_set(disabled);
             ASSERT_EQ(set.bucket_count(), scaling::set_of_size(size).bucket_count())
                 << "expected the bucket count the padding was computed for";
-            std::set<size_t> tested;
-            for (int successor = 2; successor <= scaling::REGIONS; ++successor) {
-                tested.insert(set.bucket(successor));
-            }
+            const std::set<size_t> tested = successor_buckets(set);
             for (size_t i = scaling::report_disabled().size(); i < disabled.size(); ++i) {
                 EXPECT_EQ(tested.count(set.bucket(disabled[i])) == 1, padding == Padding::Adversarial)
                     << "value " << disabled[i] << " in bucket " << set.bucket(disabled[i]);
@@ -71,10 +78,7 @@ TEST(Padding, LandsInTheTestedBucketsExactlyWhenAdversarial) {
 TEST(Padding, SpreadsAdversarialValuesEvenlyOverTheTestedBuckets) {
     const std::vector<int> disabled = scaling::padded_disabled(961, Padding::Adversarial);
     const std::unordered_set<int> set = router_set(disabled);
-    std::set<size_t> tested;
-    for (int successor = 2; successor <= scaling::REGIONS; ++successor) {
-        tested.insert(set.bucket(successor));
-    }
+    const std::set<size_t> tested = successor_buckets(set);
     size_t smallest = SIZE_MAX;
     size_t largest = 0;
     for (size_t bucket : tested) {
