@@ -33,6 +33,12 @@ function(quibrel_add_program target source)
   target_compile_options(${target} PRIVATE
     "-ffile-prefix-map=${CMAKE_BINARY_DIR}=."
     "-ffile-prefix-map=${source_dir}/=")
+  quibrel_use_program_library(${target})
+endfunction()
+
+# A standalone program of the project (no GoogleTest, no Google Benchmark)
+# uses the standard library the build is checking: LLVM's libc++ when asked.
+function(quibrel_use_program_library target)
   if(QUIBREL_LIBCXX)
     target_compile_options(${target} PRIVATE -stdlib=libc++)
     target_link_options(${target} PRIVATE -stdlib=libc++)

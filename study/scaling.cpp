@@ -3,7 +3,7 @@
 //
 // Every benchmark times findRoute(1, 30, 0) on the report's graph (30 regions,
 // every even one disabled) with the disabled list padded to D values. Names
-// read <form>/<padding>/<D>; each family also reports its fitted complexity.
+// read <form>/<padding>/<D>.
 
 #include "scaling.h"
 
@@ -17,12 +17,8 @@ namespace {
 
 using scaling::Padding;
 
-// From the report's own D = 15 up by factors of 4, far enough for a linear
-// cost to stand out from a flat one by three orders of magnitude.
-const std::vector<int> DISABLED_COUNTS = {15, 60, 240, 960, 3840, 15360};
-
 // Padding a long list takes a while, so each is made once and shared by the
-// three forms.
+// forms.
 const std::vector<int>& disabled_list(int size, Padding padding) {
     static std::map<std::pair<int, Padding>, std::vector<int>> lists;
     auto found = lists.find({size, padding});
@@ -42,17 +38,17 @@ template <typename Router> void route_query(benchmark::State& state, Padding pad
     for (auto _ : state) {
         benchmark::DoNotOptimize(router.findRoute(scaling::FROM, scaling::TO, 0));
     }
-    state.SetComplexityN(size);
     state.counters["D"] = size;
 }
 
-// A family is one form under one padding, run at every D, with its
-// complexity fitted over them.
+// A family is one form under one padding, run at every D. No complexity
+// class is fitted here: the work curve (study/work) gives each form's cost
+// exactly, and study/fit.gp fits the slope of these times.
 void study_family(benchmark::internal::Benchmark* family) {
-    for (int size : DISABLED_COUNTS) {
+    for (int size : scaling::DISABLED_COUNTS) {
         family->Arg(size);
     }
-    family->Unit(benchmark::kMicrosecond)->Complexity();
+    family->Unit(benchmark::kMicrosecond);
 }
 
 // The list scan of the program's defective form.
@@ -67,6 +63,12 @@ void fixed(benchmark::State& state, Padding padding) {
 void hardened(benchmark::State& state, Padding padding) {
     route_query<scaling::HardenedRouter>(state, padding);
 }
+#if QUIBREL_HAVE_SEEDED
+// Abseil's flat_hash_set, whose hash is seeded per process.
+void seeded(benchmark::State& state, Padding padding) {
+    route_query<scaling::SeededRouter>(state, padding);
+}
+#endif
 
 BENCHMARK_CAPTURE(defect, benign, Padding::Benign)->Apply(study_family);
 BENCHMARK_CAPTURE(defect, adversarial, Padding::Adversarial)->Apply(study_family);
@@ -74,6 +76,10 @@ BENCHMARK_CAPTURE(fixed, benign, Padding::Benign)->Apply(study_family);
 BENCHMARK_CAPTURE(fixed, adversarial, Padding::Adversarial)->Apply(study_family);
 BENCHMARK_CAPTURE(hardened, benign, Padding::Benign)->Apply(study_family);
 BENCHMARK_CAPTURE(hardened, adversarial, Padding::Adversarial)->Apply(study_family);
+#if QUIBREL_HAVE_SEEDED
+BENCHMARK_CAPTURE(seeded, benign, Padding::Benign)->Apply(study_family);
+BENCHMARK_CAPTURE(seeded, adversarial, Padding::Adversarial)->Apply(study_family);
+#endif
 
 } // namespace
 

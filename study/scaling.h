@@ -1,11 +1,11 @@
 // scaling.h -*- C++ -*-
 
 // The scaling study's inputs: the report's graph with its disabled list padded
-// to any length, in two ways, and a third router whose membership test no
-// input can slow down.
+// to any length, in two ways, and the study's own forms (forms.h).
 
 #pragma once
 
+#include "forms.h"
 #include "routers.h"
 
 #include <algorithm>
@@ -24,6 +24,11 @@ const int REGIONS = 30;
 const int FROM = 1;
 const int TO = 30;
 const int NO_ROUTE = 32000;
+
+// The D values the study and the work curve measure: from the report's own
+// D = 15 up by factors of 4, far enough for a linear cost to stand out from a
+// flat one by three orders of magnitude.
+const int DISABLED_COUNTS[] = {15, 60, 240, 960, 3840, 15360};
 
 inline std::vector<int> report_disabled() {
     std::vector<int> disabled;
@@ -122,52 +127,5 @@ inline std::vector<int> padded_disabled(int size, Padding padding) {
     }
     return disabled;
 }
-
-// The hardened form: membership is a table indexed by region number. Every
-// successor lies in 2..N, so a value outside 0..N can never match one and is
-// not stored; a test is then one indexed load whatever values were supplied,
-// and no choice of them can make it longer.
-class HardenedRouter {
-public:
-    HardenedRouter(int n, const std::vector<int>& disabled)
-        : _regionCount(n), _adjacency(n + 1), _disabledRegions(n + 1, 0) {
-        for (int i = 1; i <= _regionCount; ++i) {
-            for (int j = 1; j <= 3 && i + j <= _regionCount; ++j) {
-                _adjacency[i].push_back(i + j);
-            }
-        }
-        for (int value : disabled) {
-            if (value >= 0 && value <= _regionCount) {
-                _disabledRegions[value] = 1;
-            }
-        }
-    }
-
-    // The same exhaustive recursion as the program's two routers.
-    int findRoute(int from, int to, int depth) {
-        if (depth > REGION_LIST_SIZE) {
-            return 32000;
-        }
-        if (from == to) {
-            return 0;
-        }
-        int best = 32000;
-        for (int s : _adjacency[from]) {
-            if (_disabledRegions[s]) {
-                continue;
-            }
-            int d = findRoute(s, to, depth + 1);
-            if (d < best) {
-                best = d + 1;
-            }
-        }
-        return best;
-    }
-
-private:
-    int _regionCount;
-    std::vector<std::vector<int>> _adjacency;
-    std::vector<char> _disabledRegions;
-};
 
 } // namespace scaling

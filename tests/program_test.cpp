@@ -2,6 +2,7 @@
 // how it fails.
 
 #include "run_program.h"
+#include "test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST(Program, LeavesOutTheRatioWhenAFigureIsNotPositive) {
     if (QUIBREL_SANITIZED) {
         GTEST_SKIP() << "faketime and AddressSanitizer both intercept clock_gettime and deadlock at start-up";
     }
-    ASSERT_STRNE(QUIBREL_FAKETIME, "") << "expected faketime (Debian's faketime package) to be installed";
+    QUIBREL_REQUIRE_TOOL(QUIBREL_FAKETIME, "faketime", "faketime");
     enum Sign { Negative = -1, Zero = 0, Positive = 1 };
     struct Case {
         const char* name;
@@ -133,6 +134,25 @@ TEST(Program, LeavesOutTheRatioWhenAFigureIsNotPositive) {
         EXPECT_EQ(run.err, "");
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "expected exit status 0";
     }
+}
+
+// faketime's increment mode moves the wall clock on by the same step at
+// every reading, so each figure must be exactly that step, truncated to whole
+// microseconds: 12345.6789 us. A figure in milliseconds or nanoseconds, one
+// rounded instead of truncated, or one taken across more than one step
+// between readings, would each come out another number.
+TEST(Program, ReportsTheWholeMicrosecondsBetweenTheTwoReadingsOfEachLoop) {
+    if (QUIBREL_SANITIZED) {
+        GTEST_SKIP() << "faketime and AddressSanitizer both intercept clock_gettime and deadlock at start-up";
+    }
+    QUIBREL_REQUIRE_TOOL(QUIBREL_FAKETIME, "faketime", "faketime");
+    ProgramRun run = run_program({"/usr/bin/env", "FAKETIME_DONT_FAKE_MONOTONIC=1", QUIBREL_FAKETIME, "-f",
+                                  "@2020-01-01 00:00:00 i0.0123456789", QUIBREL_PROGRAM});
+    Figures figures = expect_report(run.out);
+    EXPECT_EQ(figures.defectUs, 12345) << "expected one step of the clock, in whole microseconds";
+    EXPECT_EQ(figures.fixedUs, 12345) << "expected one step of the clock, in whole microseconds";
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "expected exit status 0";
 }
 
 TEST(Program, FailsWhenTheReportCannotBeWritten) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the scaling study in a quick mode (a tiny min time, the two smallest
-# D), and checks that every family ran, with its complexity fit, and that no
+# D), and checks that every family of the given forms ran, and that no
 # benchmark reported an error.
-#   scaling_quick_run.sh STUDY
+#   scaling_quick_run.sh STUDY FORM...
 set -euo pipefail
 study=$1
+shift
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -16,9 +17,9 @@ if grep -n "ERROR OCCURRED" "$out/console.txt"; then
   echo "expected no benchmark to report an error" >&2
   status=1
 fi
-for form in defect fixed hardened; do
+for form in "$@"; do
   for padding in benign adversarial; do
-    for row in "$form/$padding/15" "$form/$padding/60" "${form}/${padding}_BigO"; do
+    for row in "$form/$padding/15" "$form/$padding/60"; do
       if ! grep -q "^\"$row\"," "$out/quick.csv"; then
         echo "expected a row $row in the study's CSV output" >&2
         status=1

@@ -1,8 +1,9 @@
 // The scaling study's inputs: the paddings put their values where they claim
-// to, and no padding, nor the hardened form, changes an answer.
+// to, and no padding, nor any of the study's forms, changes an answer.
 
 #include "random_queries.h"
 #include "scaling.h"
+#include "test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -104,50 +105,60 @@ TEST(Padding, RefusesWhatItCannotBuild) {
     EXPECT_EQ(scaling::padded_disabled(16, Padding::Adversarial).size(), 16u);
 }
 
-TEST(AllThreeForms, AnswerTheTimedQueryWithNoRouteWhateverThePadding) {
+// Checks that every form gave the expected answer.
+void expect_every_form(const std::vector<int>& answers, int expected) {
+    const std::vector<const char*> names = scaling::EveryForm::names();
+    ASSERT_EQ(answers.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(answers[i], expected) << "expected " << names[i] << " to answer " << expected;
+    }
+}
+
+TEST(EveryForm, IncludesTheSeededFormWhereAbseilIs) {
+    if (QUIBREL_ABSEIL_MISSING) {
+        QUIBREL_REQUIRE_TOOL("", "Abseil", "libabsl-dev");
+    }
+    if (!QUIBREL_HAVE_SEEDED) {
+        GTEST_SKIP() << "Abseil is built for libstdc++ and its ordinary containers, not this build's";
+    }
+    const std::vector<const char*> names = scaling::EveryForm::names();
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()),
+              (std::vector<std::string>{"defect", "fixed", "hardened", "seeded"}));
+}
+
+TEST(EveryForm, AnswersTheTimedQueryWithNoRouteWhateverThePadding) {
     for (Padding padding : PADDINGS) {
         for (int size : SIZES) {
             SCOPED_TRACE(std::string(scaling::padding_name(padding)) + " D=" + std::to_string(size));
-            const std::vector<int> disabled = scaling::padded_disabled(size, padding);
-            EXPECT_EQ(DefectRouter(scaling::REGIONS, disabled).findRoute(scaling::FROM, scaling::TO, 0),
-                      scaling::NO_ROUTE);
-            EXPECT_EQ(FixedRouter(scaling::REGIONS, disabled).findRoute(scaling::FROM, scaling::TO, 0),
-                      scaling::NO_ROUTE);
-            EXPECT_EQ(
-                scaling::HardenedRouter(scaling::REGIONS, disabled).findRoute(scaling::FROM, scaling::TO, 0),
-                scaling::NO_ROUTE);
+            scaling::EveryForm forms(scaling::REGIONS, scaling::padded_disabled(size, padding));
+            expect_every_form(forms.findRoute(scaling::FROM, scaling::TO, 0), scaling::NO_ROUTE);
         }
     }
 }
 
-TEST(HardenedRouter, AgreesWithBothRoutersOnRandomGraphs) {
+TEST(EveryForm, AgreesWithTheDefectOnRandomGraphs) {
     for (const RandomGraph& graph : random_graphs(4071)) {
+        scaling::EveryForm forms(graph.n, graph.disabled);
         DefectRouter defect(graph.n, graph.disabled);
-        FixedRouter fixed(graph.n, graph.disabled);
-        scaling::HardenedRouter hardened(graph.n, graph.disabled);
         for (const RandomQuery& q : graph.queries) {
             SCOPED_TRACE(graph.describe(q));
-            int expected = defect.findRoute(q.from, q.to, q.depth);
-            ASSERT_EQ(fixed.findRoute(q.from, q.to, q.depth), expected) << "expected the routers to agree";
-            ASSERT_EQ(hardened.findRoute(q.from, q.to, q.depth), expected) << "HardenedRouter";
+            expect_every_form(forms.findRoute(q.from, q.to, q.depth),
+                              defect.findRoute(q.from, q.to, q.depth));
         }
     }
 }
 
 // Every pair of the report's graph, with the longest padding the tests use.
-TEST(HardenedRouter, AgreesWithBothRoutersOnEveryPairOfThePaddedGraph) {
+TEST(EveryForm, AgreesWithTheDefectOnEveryPairOfThePaddedGraph) {
     for (Padding padding : PADDINGS) {
         SCOPED_TRACE(scaling::padding_name(padding));
         const std::vector<int> disabled = scaling::padded_disabled(961, padding);
+        scaling::EveryForm forms(scaling::REGIONS, disabled);
         DefectRouter defect(scaling::REGIONS, disabled);
-        FixedRouter fixed(scaling::REGIONS, disabled);
-        scaling::HardenedRouter hardened(scaling::REGIONS, disabled);
         for (int i = 1; i <= scaling::REGIONS; ++i) {
             for (int j = i; j <= scaling::REGIONS; ++j) {
                 SCOPED_TRACE(testing::Message() << "findRoute(" << i << ", " << j << ", 0)");
-                int expected = defect.findRoute(i, j, 0);
-                ASSERT_EQ(fixed.findRoute(i, j, 0), expected);
-                ASSERT_EQ(hardened.findRoute(i, j, 0), expected);
+                expect_every_form(forms.findRoute(i, j, 0), defect.findRoute(i, j, 0));
             }
         }
     }

@@ -8,69 +8,18 @@
 // or merged call shows as a call count off the loop count, or as work that
 // does not double.
 
+#include "callgrind_profile.h"
 #include "run_program.h"
+#include "test_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
-#include <utility>
 
 namespace {
-
-// What one dump says: total instructions, and calls per (caller, callee).
-struct Profile {
-    long long instructions = 0;
-    std::map<std::pair<std::string, std::string>, long long> calls;
-
-    long long calls_from(const std::string& caller, const std::string& calleePrefix) const {
-        long long total = 0;
-        for (const auto& [edge, count] : calls) {
-            if (edge.first == caller && edge.second.rfind(calleePrefix, 0) == 0) {
-                total += count;
-            }
-        }
-        return total;
-    }
-
-    long long calls_to(const std::string& calleePrefix) const {
-        long long total = 0;
-        for (const auto& [edge, count] : calls) {
-            if (edge.second.rfind(calleePrefix, 0) == 0) {
-                total += count;
-            }
-        }
-        return total;
-    }
-};
-
-// Reads a callgrind dump written with --compress-strings=no, so that every
-// fn= and cfn= line holds a name in full.
-Profile read_profile(const std::string& path) {
-    std::ifstream file(path);
-    EXPECT_TRUE(file) << "expected the dump " << path;
-    Profile profile;
-    std::string line;
-    std::string caller;
-    std::string callee;
-    while (std::getline(file, line)) {
-        if (line.rfind("fn=", 0) == 0) {
-            caller = line.substr(3);
-        } else if (line.rfind("cfn=", 0) == 0) {
-            callee = line.substr(4);
-        } else if (line.rfind("calls=", 0) == 0) {
-            profile.calls[{caller, callee}] += std::stoll(line.substr(6));
-        } else if (line.rfind("summary:", 0) == 0) {
-            profile.instructions = std::stoll(line.substr(8));
-        }
-    }
-    return profile;
-}
 
 struct TimedWindows {
     Profile defect;
@@ -78,9 +27,8 @@ struct TimedWindows {
 };
 
 TimedWindows profile_timed_windows(const std::string& program) {
-    char directory[] = "/tmp/quibrel-callgrind-XXXXXX";
-    EXPECT_NE(mkdtemp(directory), nullptr);
-    const std::string out = std::string(directory) + "/callgrind.out";
+    const TemporaryDirectory directory("quibrel-callgrind");
+    const std::string out = directory.path() + "/callgrind.out";
     ProgramRun run =
         run_program({QUIBREL_VALGRIND, "--tool=callgrind", "--dump-before=*system_clock::now*",
                      "--compress-strings=no", "--compress-pos=no", "--callgrind-out-file=" + out, program});
@@ -90,7 +38,6 @@ TimedWindows profile_timed_windows(const std::string& program) {
     TimedWindows windows{read_profile(out + ".2"), read_profile(out + ".4")};
     // Four clock readings make four dumps and no more: nothing else reads the clock.
     EXPECT_FALSE(std::ifstream(out + ".5")) << "expected exactly four clock readings";
-    std::filesystem::remove_all(directory);
     return windows;
 }
 
@@ -102,7 +49,10 @@ struct Window {
 };
 
 TEST(TimedLoops, MakeEveryCallAndNothingElse) {
-    ASSERT_STRNE(QUIBREL_VALGRIND, "") << "expected valgrind to be installed";
+    if (QUIBREL_SANITIZED) {
+        GTEST_SKIP() << "valgrind can't run a sanitized program";
+    }
+    QUIBREL_REQUIRE_TOOL(QUIBREL_VALGRIND, "valgrind", "valgrind");
     const long long CALLS = 5000;
     const TimedWindows program = profile_timed_windows(QUIBREL_PROGRAM);
     const TimedWindows doubled = profile_timed_windows(QUIBREL_DOUBLED_PROGRAM);

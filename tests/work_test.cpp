@@ -1,0 +1,264 @@
+// The cost of each form as a fact: callgrind counts the instructions of one
+// route query exactly, whatever the machine's load, so the shape of each
+// form's cost in D can be tested where a timing could only be estimated.
+//
+// The work curve comes from study/measure-work, the command that writes the
+// committed work.csv, run on this build's work program (or on the program
+// named by QUIBREL_WORK_PROGRAM, so that a faulty copy can be put to the same
+// test). The counts of calls and tests come from a build of the same program
+// without optimization, where every call the source makes is a call.
+
+#include "callgrind_profile.h"
+#include "run_program.h"
+#include "test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Enough values of D for three slopes, and up to 960, where a flooded hash
+// set is already several times its cost at 15.
+const int SIZES[] = {15, 60, 240, 960};
+const char* const PADDINGS[] = {"benign", "adversarial"};
+
+std::string name_of(const std::string& form, const std::string& padding, int d) {
+    return form + "/" + padding + "/" + std::to_string(d);
+}
+
+std::string program_under_test() {
+    const char* program = std::getenv("QUIBREL_WORK_PROGRAM");
+    return program != nullptr && *program != '\0' ? program : QUIBREL_WORK_PROGRAM;
+}
+
+std::vector<std::string> forms() {
+    std::vector<std::string> forms = {"defect", "fixed", "hardened"};
+    if (QUIBREL_HAVE_SEEDED) {
+        forms.push_back("seeded");
+    }
+    return forms;
+}
+
+// Instructions per query by "<form>/<padding>/<D>", read from the CSV that
+// study/measure-work prints.
+using Curve = std::map<std::string, double>;
+
+Curve read_curve(const std::string& csv) {
+    Curve curve;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "form,padding,D,instructions_per_query") << "expected the CSV header";
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) {
+            fields.push_back(cell);
+        }
+        EXPECT_EQ(fields.size(), 4u) << "expected four fields in: " << line;
+        if (fields.size() == 4) {
+            curve[fields[0] + "/" + fields[1] + "/" + fields[2]] = std::stod(fields[3]);
+        }
+    }
+    return curve;
+}
+
+class WorkCurve : public testing::Test {
+protected:
+    void SetUp() override {
+        if (QUIBREL_SANITIZED) {
+            GTEST_SKIP() << "valgrind can't run a sanitized program";
+        }
+        QUIBREL_REQUIRE_TOOL(QUIBREL_VALGRIND, "valgrind", "valgrind");
+    }
+
+    // Measured once for all the tests, on every form, padding and D.
+    static const Curve& curve() {
+        static const Curve measured = [] {
+            std::vector<std::string> argv = {"/usr/bin/env", std::string("VALGRIND=") + QUIBREL_VALGRIND,
+                                             "bash", QUIBREL_MEASURE_WORK, program_under_test()};
+            for (const std::string& form : forms()) {
+                for (const char* padding : PADDINGS) {
+                    for (int d : SIZES) {
+                        argv.push_back(name_of(form, padding, d));
+                    }
+                }
+            }
+            ProgramRun run = run_program(argv);
+            EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+                << "expected study/measure-work to succeed:\n"
+                << run.err;
+            return read_curve(run.out);
+        }();
+        return measured;
+    }
+
+    static double work(const std::string& form, const std::string& padding, int d) {
+        auto found = curve().find(name_of(form, padding, d));
+        EXPECT_NE(found, curve().end()) << "expected a measurement of " << name_of(form, padding, d);
+        return found == curve().end() ? 0 : found->second;
+    }
+
+    // The largest over the smallest work of a form under a padding.
+    static double spread(const std::string& form, const std::string& padding) {
+        std::vector<double> values;
+        for (int d : SIZES) {
+            values.push_back(work(form, padding, d));
+        }
+        return *std::max_element(values.begin(), values.end()) /
+               *std::min_element(values.begin(), values.end());
+    }
+};
+
+// Every membership test of an enabled successor walks the whole list, and
+// the values never match, so each added value costs the same whatever it is.
+TEST_F(WorkCurve, GrowsByTheSameAmountPerValueForTheListScanWhateverTheValues) {
+    for (const char* padding : PADDINGS) {
+        SCOPED_TRACE(padding);
+        const double slope =
+            (work("defect", padding, SIZES[1]) - work("defect", padding, SIZES[0])) / (SIZES[1] - SIZES[0]);
+        // 14 of the 43 tests per query walk the whole list: at least one
+        // instruction per element in each.
+        EXPECT_GE(slope, 14.0) << "expected each value to cost every full scan at least one instruction";
+        for (size_t i = 0; i < std::size(SIZES); ++i) {
+            for (size_t j = i + 1; j < std::size(SIZES); ++j) {
+                const double between =
+                    (work("defect", padding, SIZES[j]) - work("defect", padding, SIZES[i])) /
+                    (SIZES[j] - SIZES[i]);
+                EXPECT_NEAR(between, slope, 0.005 * slope)
+                    << "expected the same slope from D=" << SIZES[i] << " to D=" << SIZES[j];
+            }
+        }
+    }
+    for (int d : SIZES) {
+        EXPECT_EQ(work("defect", "benign", d), work("defect", "adversarial", d))
+            << "expected the same work under both paddings at D=" << d;
+    }
+}
+
+TEST_F(WorkCurve, StaysFlatForTheHashSetUnderOrdinaryValuesAndForTheTableUnderAny) {
+    const std::pair<const char*, const char*> flat[] = {
+        {"fixed", "benign"}, {"hardened", "benign"}, {"hardened", "adversarial"}};
+    for (const auto& [form, padding] : flat) {
+        SCOPED_TRACE(std::string(form) + "/" + padding);
+        EXPECT_LE(spread(form, padding), 1.01) << "expected the same work at every D, within 1 %";
+    }
+}
+
+// Crafted values share the buckets of the successors the search tests.
+TEST_F(WorkCurve, GrowsForTheHashSetUnderCraftedValues) {
+    EXPECT_GE(work("fixed", "adversarial", 960) / work("fixed", "adversarial", 15), 5.0)
+        << "expected flooded buckets to cost at least 5 times more at D=960 than at D=15";
+}
+
+// Abseil's seeded hash scatters values chosen against the identity hash, so
+// neither padding floods it: its work moves by a few percent with where the
+// values land, but does not grow with D.
+TEST_F(WorkCurve, StaysNearlyFlatForTheSeededSetUnderBothPaddings) {
+    if (QUIBREL_ABSEIL_MISSING) {
+        QUIBREL_REQUIRE_TOOL("", "Abseil", "libabsl-dev");
+    }
+    if (!QUIBREL_HAVE_SEEDED) {
+        GTEST_SKIP() << "Abseil is built for libstdc++ and its ordinary containers, not this build's";
+    }
+    for (const char* padding : PADDINGS) {
+        SCOPED_TRACE(padding);
+        EXPECT_LE(spread("seeded", padding), 1.25) << "expected no growth in D beyond 25 %";
+    }
+}
+
+TEST_F(WorkCurve, MatchesTheCommittedCurveInTheBuildItWasMeasuredIn) {
+    if (!QUIBREL_REFERENCE_BUILD) {
+        GTEST_SKIP() << "study/results/work.csv was measured in the default build with GCC 12; this build's "
+                        "instructions differ";
+    }
+    std::ifstream file(QUIBREL_COMMITTED_WORK);
+    ASSERT_TRUE(file) << "expected " << QUIBREL_COMMITTED_WORK;
+    std::stringstream text;
+    text << file.rdbuf();
+    const Curve committed = read_curve(text.str());
+    EXPECT_EQ(committed.size(), 8u * 6u) << "expected one row per form, padding and D";
+    for (const auto& [name, measured] : curve()) {
+        if (name.rfind("seeded/", 0) == 0) {
+            continue; // its hash, and so its work, changes from process to process
+        }
+        SCOPED_TRACE(name);
+        auto found = committed.find(name);
+        ASSERT_NE(found, committed.end()) << "expected a committed row";
+        EXPECT_EQ(found->second, measured) << "expected the committed instructions per query";
+    }
+}
+
+// The report's own graph, D = 15, counted in a build without optimization,
+// where no call is inlined away: every form makes the same 15 calls of its
+// search and the same 43 membership tests per query, and the list's 43 scans
+// compare 449 elements in all.
+TEST(ReportQuery, MakesTheSameCallsAndTestsInEveryFormAndComparesTheListsElements) {
+    if (QUIBREL_SANITIZED) {
+        GTEST_SKIP() << "valgrind can't run a sanitized program";
+    }
+    QUIBREL_REQUIRE_TOOL(QUIBREL_VALGRIND, "valgrind", "valgrind");
+    struct Form {
+        const char* name;
+        const char* search;            // the router's findRoute
+        std::vector<std::string> test; // what its membership test calls
+    };
+    std::vector<Form> table = {
+        {"defect", "DefectRouter::findRoute", {"list_contains"}},
+        {"fixed", "FixedRouter::findRoute", {"unordered_set<", "::find("}},
+        {"hardened", "StudyRouter<scaling::RegionTable>::findRoute", {"RegionTable::contains"}},
+    };
+    if (QUIBREL_HAVE_SEEDED) {
+        table.push_back({"seeded", "StudyRouter<scaling::SeededSet>::findRoute", {"SeededSet::contains"}});
+    }
+
+    const TemporaryDirectory directory("quibrel-counting");
+    const std::string out = directory.path() + "/callgrind.out";
+    std::vector<std::string> argv = {QUIBREL_VALGRIND,
+                                     "--tool=callgrind",
+                                     "--compress-strings=no",
+                                     "--collect-atstart=no",
+                                     "--toggle-collect=*measured_loop*",
+                                     "--dump-after=*::measured_loop*",
+                                     "--callgrind-out-file=" + out,
+                                     QUIBREL_COUNTING_PROGRAM};
+    for (const Form& form : table) {
+        argv.push_back(name_of(form.name, "benign", 15));
+    }
+    ProgramRun run = run_program(argv);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+        << "expected the counting build to run under callgrind:\n"
+        << run.err;
+    // Two loops per form, named in the order of the dumps.
+    const std::vector<std::string> loops = split_lines(run.out);
+    ASSERT_EQ(loops.size(), 2 * table.size()) << run.out;
+
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Form& form = table[i];
+        SCOPED_TRACE(form.name);
+        const Profile shorter = read_profile(out + "." + std::to_string(2 * i + 1));
+        const Profile longer = read_profile(out + "." + std::to_string(2 * i + 2));
+        const long long queries = std::stoll(loops[2 * i + 1].substr(loops[2 * i + 1].find(' ') + 1)) -
+                                  std::stoll(loops[2 * i].substr(loops[2 * i].find(' ') + 1));
+        auto per_query = [&](const std::string& caller, const std::vector<std::string>& callee) {
+            return (longer.calls_matching(caller, callee) - shorter.calls_matching(caller, callee)) / queries;
+        };
+        EXPECT_EQ(per_query("", {form.search}), 15) << "expected 15 calls of the search per query";
+        EXPECT_EQ(per_query(form.search, form.test), 43) << "expected 43 membership tests per query";
+        if (std::string(form.name) == "defect") {
+            EXPECT_EQ(per_query("list_contains", {"operator*"}), 449)
+                << "expected 449 list elements read, and so compared, per query";
+        }
+    }
+}
+
+} // namespace
