@@ -44,3 +44,33 @@ function(quibrel_use_program_library target)
     target_link_options(${target} PRIVATE -stdlib=libc++)
   endif()
 endfunction()
+
+# A copy of the program with one piece of text replaced. The copy keeps the
+# program's file name, in a directory of its own, so that its assertion
+# diagnostic names the same file; the copy's path is left in mutant_file.
+function(quibrel_write_mutant name from to)
+  set(mutant "${CMAKE_CURRENT_BINARY_DIR}/${name}-source/quibrel-0002-test")
+  add_custom_command(
+    OUTPUT "${mutant}"
+    COMMAND "${CMAKE_COMMAND}" -DSOURCE=${PROJECT_SOURCE_DIR}/quibrel-0002-test -DOUTPUT=${mutant}
+            "-DFROM=${from}" "-DTO=${to}" -P "${PROJECT_SOURCE_DIR}/cmake/mutate.cmake"
+    DEPENDS "${PROJECT_SOURCE_DIR}/quibrel-0002-test" "${PROJECT_SOURCE_DIR}/cmake/mutate.cmake"
+    COMMENT "Writing ${name}-source/quibrel-0002-test"
+    VERBATIM)
+  set(mutant_file "${mutant}" PARENT_SCOPE)
+endfunction()
+
+# The changed copy, built like the program itself.
+function(quibrel_add_mutant target from to)
+  quibrel_write_mutant(${target} "${from}" "${to}")
+  quibrel_add_program(${target} "${mutant_file}")
+endfunction()
+
+# The study's work program over the changed copy.
+function(quibrel_add_work_mutant target from to)
+  quibrel_write_mutant(${target} "${from}" "${to}")
+  get_filename_component(mutant_dir "${mutant_file}" DIRECTORY)
+  quibrel_add_work_program(${target} "${mutant_dir}")
+  set_source_files_properties("${mutant_file}" PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE "${mutant_file}")
+endfunction()

@@ -137,20 +137,33 @@ TEST(Program, LeavesOutTheRatioWhenAFigureIsNotPositive) {
 }
 
 // faketime's increment mode moves the wall clock on by the same step at
-// every reading, so each figure must be exactly that step, truncated to whole
-// microseconds: 12345.6789 us. A figure in milliseconds or nanoseconds, one
-// rounded instead of truncated, or one taken across more than one step
-// between readings, would each come out another number.
+// every reading: 12345.6789 us. Each figure must be the difference of its own
+// loop's two readings (the first and second, the third and fourth), truncated
+// to whole microseconds. A figure in milliseconds or nanoseconds, one rounded
+// instead of truncated, or one taken across another pair of readings, would
+// each come out another number.
 TEST(Program, ReportsTheWholeMicrosecondsBetweenTheTwoReadingsOfEachLoop) {
     if (QUIBREL_SANITIZED) {
         GTEST_SKIP() << "faketime and AddressSanitizer both intercept clock_gettime and deadlock at start-up";
     }
     QUIBREL_REQUIRE_TOOL(QUIBREL_FAKETIME, "faketime", "faketime");
+    // Reading k (from 0) is k steps after the start, as the program's clock
+    // sees it: libstdc++'s system_clock ticks in nanoseconds, libc++'s in
+    // microseconds, so that each reading is truncated to its tick.
+    const long long stepNs = 12345678; // and 0.9 ns, which no tick keeps
+    auto reading_ns = [stepNs](int k) {
+        const long long ns = k * stepNs + k * 9 / 10;
+        return ns / QUIBREL_CLOCK_TICK_NS * QUIBREL_CLOCK_TICK_NS;
+    };
+    const long long defectUs = (reading_ns(1) - reading_ns(0)) / 1000;
+    const long long fixedUs = (reading_ns(3) - reading_ns(2)) / 1000;
+
     ProgramRun run = run_program({"/usr/bin/env", "FAKETIME_DONT_FAKE_MONOTONIC=1", QUIBREL_FAKETIME, "-f",
                                   "@2020-01-01 00:00:00 i0.0123456789", QUIBREL_PROGRAM});
     Figures figures = expect_report(run.out);
-    EXPECT_EQ(figures.defectUs, 12345) << "expected one step of the clock, in whole microseconds";
-    EXPECT_EQ(figures.fixedUs, 12345) << "expected one step of the clock, in whole microseconds";
+    EXPECT_EQ(figures.defectUs, defectUs)
+        << "expected the first two readings' difference in whole microseconds";
+    EXPECT_EQ(figures.fixedUs, fixedUs) << "expected the last two readings' difference in whole microseconds";
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "expected exit status 0";
 }

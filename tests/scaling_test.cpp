@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -159,6 +162,34 @@ TEST(EveryForm, AgreesWithTheDefectOnEveryPairOfThePaddedGraph) {
             for (int j = i; j <= scaling::REGIONS; ++j) {
                 SCOPED_TRACE(testing::Message() << "findRoute(" << i << ", " << j << ", 0)");
                 expect_every_form(forms.findRoute(i, j, 0), defect.findRoute(i, j, 0));
+            }
+        }
+    }
+}
+
+// fuzz/inputs is what quibrel-0002-write-inputs makes of the paddings: the
+// values after the report's own, as little-endian int32.
+TEST(FuzzInputs, HoldTheStudysPaddingsInTheCostTargetsFormat) {
+    for (int size : {960, 15360}) {
+        for (Padding padding : PADDINGS) {
+            const std::string name =
+                std::string(scaling::padding_name(padding)) + "-" + std::to_string(size) + ".bin";
+            SCOPED_TRACE(name);
+            std::ifstream file(std::string(QUIBREL_INPUTS_DIR) + "/" + name, std::ios::binary);
+            ASSERT_TRUE(file) << "expected the input file";
+            const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            const std::vector<int> disabled = scaling::padded_disabled(size, padding);
+            const size_t reportCount = scaling::report_disabled().size();
+            ASSERT_EQ(bytes.size(), 4 * (disabled.size() - reportCount))
+                << "expected D - 15 values of 4 bytes";
+            for (size_t i = reportCount; i < disabled.size(); ++i) {
+                const size_t at = 4 * (i - reportCount);
+                uint32_t value = 0;
+                for (size_t byte = 0; byte < 4; ++byte) {
+                    value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + byte]))
+                             << (8 * byte);
+                }
+                ASSERT_EQ(static_cast<int>(value), disabled[i]) << "value " << i - reportCount;
             }
         }
     }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -145,19 +146,31 @@ TEST_F(WorkCurve, GrowsByTheSameAmountPerValueForTheListScanWhateverTheValues) {
     }
 }
 
-TEST_F(WorkCurve, StaysFlatForTheHashSetUnderOrdinaryValuesAndForTheTableUnderAny) {
+// Neither grows with D. libc++'s hash set reduces a hash by a division only
+// while its table has fewer buckets than the hash's value, so its lookups
+// cost about a tenth less once D passes 15: a drop, not a growth.
+TEST_F(WorkCurve, DoesNotGrowForTheHashSetUnderOrdinaryValuesNorForTheTableUnderAny) {
     const std::pair<const char*, const char*> flat[] = {
         {"fixed", "benign"}, {"hardened", "benign"}, {"hardened", "adversarial"}};
     for (const auto& [form, padding] : flat) {
-        SCOPED_TRACE(std::string(form) + "/" + padding);
-        EXPECT_LE(spread(form, padding), 1.01) << "expected the same work at every D, within 1 %";
+        for (int d : SIZES) {
+            SCOPED_TRACE(std::string(form) + "/" + padding + "/" + std::to_string(d));
+            EXPECT_LE(work(form, padding, d), 1.01 * work(form, padding, SIZES[0]))
+                << "expected no more work than at D=" << SIZES[0] << ", within 1 %";
+        }
     }
 }
 
-// Crafted values share the buckets of the successors the search tests.
+// Crafted values share the buckets of the successors the search tests, so
+// each step up in D costs more, and at D=960 they cost several times what
+// as many ordinary values do.
 TEST_F(WorkCurve, GrowsForTheHashSetUnderCraftedValues) {
-    EXPECT_GE(work("fixed", "adversarial", 960) / work("fixed", "adversarial", 15), 5.0)
-        << "expected flooded buckets to cost at least 5 times more at D=960 than at D=15";
+    for (size_t i = 1; i < std::size(SIZES); ++i) {
+        EXPECT_GT(work("fixed", "adversarial", SIZES[i]), work("fixed", "adversarial", SIZES[i - 1]))
+            << "expected more work at D=" << SIZES[i] << " than at D=" << SIZES[i - 1];
+    }
+    EXPECT_GE(work("fixed", "adversarial", 960) / work("fixed", "benign", 960), 5.0)
+        << "expected crafted values to cost at least 5 times what ordinary ones do at D=960";
 }
 
 // Abseil's seeded hash scatters values chosen against the identity hash, so
@@ -259,6 +272,69 @@ TEST(ReportQuery, MakesTheSameCallsAndTestsInEveryFormAndComparesTheListsElement
                 << "expected 449 list elements read, and so compared, per query";
         }
     }
+}
+
+// The cost target's committed inputs, each run once on every form, costed
+// by fuzz/measure-inputs: the command that wrote fuzz/input-costs.csv.
+TEST(CostInputs, CostEachFormWhatTheirPaddingMakesItCost) {
+    if (QUIBREL_SANITIZED) {
+        GTEST_SKIP() << "valgrind can't run a sanitized program";
+    }
+    QUIBREL_REQUIRE_TOOL(QUIBREL_VALGRIND, "valgrind", "valgrind");
+    const char* const inputs[] = {"benign-960.bin", "adversarial-960.bin", "benign-15360.bin",
+                                  "adversarial-15360.bin"};
+    std::vector<std::string> argv = {"/usr/bin/env", std::string("VALGRIND=") + QUIBREL_VALGRIND, "bash",
+                                     QUIBREL_MEASURE_INPUTS, QUIBREL_COST_PROGRAM};
+    for (const char* input : inputs) {
+        argv.push_back(std::string(QUIBREL_INPUTS_DIR) + "/" + input);
+    }
+    ProgramRun run = run_program(argv);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+        << "expected fuzz/measure-inputs to succeed:\n"
+        << run.err;
+    // "<input>/<form>" -> instructions of the form's one query.
+    std::map<std::string, double> cost;
+    const std::vector<std::string> lines = split_lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "input,form,instructions");
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const size_t first = lines[i].find(',');
+        const size_t second = lines[i].find(',', first + 1);
+        cost[lines[i].substr(0, first) + "/" + lines[i].substr(first + 1, second - first - 1)] =
+            std::stod(lines[i].substr(second + 1));
+    }
+    for (const char* size : {"960", "15360"}) {
+        SCOPED_TRACE(std::string("D=") + size);
+        const std::string benign = std::string("benign-") + size + ".bin/";
+        const std::string adversarial = std::string("adversarial-") + size + ".bin/";
+        EXPECT_NEAR(cost[adversarial + "defect"], cost[benign + "defect"], 0.01 * cost[benign + "defect"])
+            << "expected the list to cost the same under both inputs";
+        EXPECT_NEAR(cost[adversarial + "hardened"], cost[benign + "hardened"],
+                    0.01 * cost[benign + "hardened"])
+            << "expected the table to cost the same under both inputs";
+    }
+    EXPECT_GE(cost["adversarial-15360.bin/fixed"], 100 * cost["benign-15360.bin/fixed"])
+        << "expected the crafted input to make the hash set's query at least 100 times costlier";
+
+    if (!QUIBREL_REFERENCE_BUILD) {
+        return; // the committed costs were counted in the default build with GCC 12
+    }
+    std::ifstream file(QUIBREL_COMMITTED_INPUT_COSTS);
+    ASSERT_TRUE(file) << "expected " << QUIBREL_COMMITTED_INPUT_COSTS;
+    std::stringstream committed;
+    committed << file.rdbuf();
+    // The same rows, in any order, but for the seeded form's, whose hash
+    // changes from process to process.
+    auto rows = [](const std::vector<std::string>& all) {
+        std::vector<std::string> kept;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(kept),
+                     [](const std::string& line) { return line.find(",seeded,") == std::string::npos; });
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    };
+    const std::vector<std::string> measuredText = rows(lines);
+    const std::vector<std::string> committedText = rows(split_lines(committed.str()));
+    EXPECT_EQ(measuredText, committedText) << "expected the committed costs of the inputs";
 }
 
 } // namespace

@@ -1,0 +1,64 @@
+// Cost fuzz target: the input is disabled values added to the report's own,
+// and the cost to maximise is that of the report's query on each form.
+//
+// Input format: the whole input is a sequence of int32 values, little-endian,
+// four bytes each; a last group of fewer than four bytes is ignored. The
+// values are appended to the report's 15 disabled regions (2, 4, ..., 30) on
+// its 30-region graph. Each form is built over that list and answers
+// findRoute(1, 30, 0) once, in a call of its own (measured_query), so that
+// a profiler can cost each form apart. Region 30 stays disabled whatever
+// the input, so every form must answer 32000 ("no route"); any other answer
+// aborts.
+//
+// fuzz/inputs/ holds ordinary and crafted inputs in this format.
+
+#include "forms.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const int REGIONS = 30;
+const int NO_ROUTE = 32000;
+
+// Out of line, so that callgrind's --toggle-collect can count one form's
+// query alone.
+template <typename Router> [[gnu::noinline]] int measured_query(Router& router) {
+    return router.findRoute(1, REGIONS, 0);
+}
+
+template <typename Router> void query(const char* form, const std::vector<int>& disabled) {
+    Router router(REGIONS, disabled);
+    const int answer = measured_query(router);
+    if (answer != NO_ROUTE) {
+        std::fprintf(stderr, "quibrel-0002-fuzz-cost: %s answered %d, not %d, with %zu disabled values\n",
+                     form, answer, NO_ROUTE, disabled.size());
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<int> disabled;
+    for (int region = 2; region <= REGIONS; region += 2) {
+        disabled.push_back(region);
+    }
+    for (size_t at = 0; at + 4 <= size; at += 4) {
+        const uint32_t value = static_cast<uint32_t>(data[at]) | static_cast<uint32_t>(data[at + 1]) << 8 |
+                               static_cast<uint32_t>(data[at + 2]) << 16 |
+                               static_cast<uint32_t>(data[at + 3]) << 24;
+        disabled.push_back(static_cast<int>(value));
+    }
+    query<DefectRouter>("defect", disabled);
+    query<FixedRouter>("fixed", disabled);
+    query<scaling::HardenedRouter>("hardened", disabled);
+#if QUIBREL_HAVE_SEEDED
+    query<scaling::SeededRouter>("seeded", disabled);
+#endif
+    return 0;
+}
