@@ -1,0 +1,84 @@
+// Checks expected.sarif against the repository and against the validator.
+//   node check_sarif.js facts REPOSITORY
+//     every location names lines that still hold its snippet; no location
+//     lies in FixedRouter; every input named exists with the size it claims,
+//     and costs what fuzz/input-costs.csv says it does
+//   node check_sarif.js validation VALIDATOR_OUTPUT
+//     the SARIF validator (sarif-multitool validate) reported no error and no
+//     warning: it writes its findings as SARIF and exits 0 either way
+'use strict';
+const fs = require('fs');
+const path = require('path');
+
+const failures = [];
+const expect = (ok, message) => { if (!ok) failures.push(message); };
+
+function checkFacts(repository) {
+  const sarif = JSON.parse(fs.readFileSync(path.join(repository, 'expected.sarif'), 'utf8'));
+  expect(sarif.version === '2.1.0', 'expected SARIF version 2.1.0');
+  const results = sarif.runs.flatMap((run) => run.results);
+  expect(results.length === 1, `expected one result, got ${results.length}`);
+  const result = results[0];
+  expect(result.ruleId === 'CWE-407', `expected the rule CWE-407, got ${result.ruleId}`);
+
+  const program = fs.readFileSync(path.join(repository, 'quibrel-0002-test'), 'utf8').split('\n');
+  const fixedStart = program.indexOf('class FixedRouter {') + 1;
+  const fixedEnd = fixedStart + program.slice(fixedStart - 1).indexOf('};');
+  expect(fixedStart > 0, 'expected the program to hold class FixedRouter');
+  const locations = [...result.locations, ...(result.relatedLocations || [])];
+  for (const { physicalLocation: where } of locations) {
+    const { startLine, endLine = where.region.startLine } = where.region;
+    const file = fs.readFileSync(path.join(repository, where.artifactLocation.uri), 'utf8').split('\n');
+    const lines = file.slice(startLine - 1, endLine).join('\n');
+    expect(lines === where.region.snippet.text,
+      `expected ${where.artifactLocation.uri}:${startLine}-${endLine} to hold\n${where.region.snippet.text}\ngot\n${lines}`);
+    expect(where.artifactLocation.uri !== 'quibrel-0002-test' || endLine < fixedStart || startLine > fixedEnd,
+      `expected nothing reported in FixedRouter, got line ${startLine}`);
+  }
+  const [scan, call] = locations.map((l) => l.physicalLocation.region.snippet.text);
+  expect(/for \(int element : list\)/.test(scan), 'expected the result at the loop of list_contains');
+  expect(/list_contains\(_disabledRegions, s\)/.test(call), 'expected the related location at its call');
+
+  const costs = new Map();
+  for (const line of fs.readFileSync(path.join(repository, 'fuzz/input-costs.csv'), 'utf8').trim().split('\n').slice(1)) {
+    const [input, form, instructions] = line.split(',');
+    costs.set(`${input}/${form}`, Number(instructions));
+  }
+  for (const input of result.properties.inputs.files) {
+    const file = path.join(repository, input.uri);
+    expect(fs.existsSync(file) && fs.statSync(file).size === input.bytes, `expected ${input.uri} of ${input.bytes} bytes`);
+    expect(input.bytes === 4 * input.values, `expected ${input.uri} to hold 4 bytes a value`);
+    for (const [form, instructions] of Object.entries(input.instructionsPerQuery)) {
+      const measured = costs.get(`${path.basename(input.uri)}/${form}`);
+      expect(measured === instructions, `expected ${input.uri} to cost ${form} ${measured}, as measured, not ${instructions}`);
+    }
+  }
+  for (const question of result.properties.resourceQuestions) {
+    const witness = question.witness || question.evidence;
+    const ratio = witness.instructions / witness.ordinary.instructions;
+    expect((question.answer === 'yes') === (ratio >= 100),
+      `expected the answer "${question.answer}" to follow from ${witness.instructions} / ${witness.ordinary.instructions}`);
+    expect(costs.get(`${path.basename(witness.uri)}/${question.form}`) === witness.instructions,
+      `expected the ${question.form} witness to cost what was measured`);
+  }
+}
+
+function checkValidation(output) {
+  const log = JSON.parse(fs.readFileSync(output, 'utf8'));
+  const findings = log.runs.flatMap((run) => run.results || []);
+  for (const finding of findings) {
+    const level = finding.level || 'warning';
+    const text = `${level} ${finding.ruleId}: ${JSON.stringify(finding.message.arguments || finding.message.text)}`;
+    expect(level !== 'error' && level !== 'warning', `expected no validator ${text}`);
+    if (level === 'note') console.log(`validator ${text}`);
+  }
+  const invocations = log.runs.flatMap((run) => run.invocations || []);
+  expect(invocations.length > 0 && invocations.every((i) => i.executionSuccessful), 'expected the validator to run');
+}
+
+const [mode, argument] = process.argv.slice(2);
+if (mode === 'facts') checkFacts(argument);
+else if (mode === 'validation') checkValidation(argument);
+else failures.push('usage: node check_sarif.js facts REPOSITORY | validation VALIDATOR_OUTPUT');
+for (const failure of failures) console.error(failure);
+process.exit(failures.length ? 1 : 0);
