@@ -150,8 +150,8 @@ TEST(Program, ReportsTheWholeMicrosecondsBetweenTheTwoReadingsOfEachLoop) {
     // Reading k (from 0) is k steps after the start, as the program's clock
     // sees it: libstdc++'s system_clock ticks in nanoseconds, libc++'s in
     // microseconds, so that each reading is truncated to its tick.
-    const long long stepNs = 12345678; // and 0.9 ns, which no tick keeps
-    auto reading_ns = [stepNs](int k) {
+    constexpr long long stepNs = 12345678; // and 0.9 ns, which no tick keeps
+    auto reading_ns = [](int k) {
         const long long ns = k * stepNs + k * 9 / 10;
         return ns / QUIBREL_CLOCK_TICK_NS * QUIBREL_CLOCK_TICK_NS;
     };

@@ -26,10 +26,10 @@ inline bool running_in_ci() {
     do {                                                                                                     \
         if (std::string(path).empty()) {                                                                     \
             if (running_in_ci()) {                                                                           \
-                FAIL() << tool << " is not installed (Debian package " << package                            \
+                FAIL() << (tool) << " is not installed (Debian package " << (package)                        \
                        << "), and under CI=true a missing tool fails the test";                              \
             }                                                                                                \
-            GTEST_SKIP() << tool << " is not installed (Debian package " << package << ")";                  \
+            GTEST_SKIP() << (tool) << " is not installed (Debian package " << (package) << ")";              \
         }                                                                                                    \
     } while (false)
 

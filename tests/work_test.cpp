@@ -162,15 +162,23 @@ TEST_F(WorkCurve, DoesNotGrowForTheHashSetUnderOrdinaryValuesNorForTheTableUnder
 }
 
 // Crafted values share the buckets of the successors the search tests, so
-// each step up in D costs more, and at D=960 they cost several times what
-// as many ordinary values do.
+// each step up in D costs more: the 14 lookups of absent successors walk
+// every value added to their buckets, and each bucket gets a 29th of them,
+// so each value costs at least 14/29 of an instruction. At D=960 they cost
+// several times what as many ordinary values do, but where libstdc++'s debug
+// containers check every iterator, which adds some thousand instructions to
+// each lookup whatever the values.
 TEST_F(WorkCurve, GrowsForTheHashSetUnderCraftedValues) {
     for (size_t i = 1; i < std::size(SIZES); ++i) {
         EXPECT_GT(work("fixed", "adversarial", SIZES[i]), work("fixed", "adversarial", SIZES[i - 1]))
             << "expected more work at D=" << SIZES[i] << " than at D=" << SIZES[i - 1];
     }
-    EXPECT_GE(work("fixed", "adversarial", 960) / work("fixed", "benign", 960), 5.0)
-        << "expected crafted values to cost at least 5 times what ordinary ones do at D=960";
+    EXPECT_GE((work("fixed", "adversarial", 960) - work("fixed", "adversarial", 15)) / (960 - 15), 14.0 / 29)
+        << "expected each crafted value to cost the absent successors' lookups at least an instruction";
+    if (!QUIBREL_CHECKED_CONTAINERS) {
+        EXPECT_GE(work("fixed", "adversarial", 960) / work("fixed", "benign", 960), 5.0)
+            << "expected crafted values to cost at least 5 times what ordinary ones do at D=960";
+    }
 }
 
 // Abseil's seeded hash scatters values chosen against the identity hash, so
@@ -313,8 +321,14 @@ TEST(CostInputs, CostEachFormWhatTheirPaddingMakesItCost) {
                     0.01 * cost[benign + "hardened"])
             << "expected the table to cost the same under both inputs";
     }
-    EXPECT_GE(cost["adversarial-15360.bin/fixed"], 100 * cost["benign-15360.bin/fixed"])
-        << "expected the crafted input to make the hash set's query at least 100 times costlier";
+    // libstdc++'s debug containers add some thousand instructions to every
+    // lookup, whatever the values, which the ratio would measure instead.
+    if (!QUIBREL_CHECKED_CONTAINERS) {
+        EXPECT_GE(cost["adversarial-15360.bin/fixed"], 100 * cost["benign-15360.bin/fixed"])
+            << "expected the crafted input to make the hash set's query at least 100 times costlier";
+    }
+    EXPECT_GE(cost["adversarial-15360.bin/fixed"] - cost["benign-15360.bin/fixed"], 15345 * 14.0 / 29)
+        << "expected each crafted value to cost the absent successors' lookups at least an instruction";
 
     if (!QUIBREL_REFERENCE_BUILD) {
         return; // the committed costs were counted in the default build with GCC 12
