@@ -8,7 +8,9 @@ function(quibrel_configure_target target)
     CXX_STANDARD ${QUIBREL_CXX_STANDARD} CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wformat=2 -Wold-style-cast
-    $<$<BOOL:${QUIBREL_WERROR}>:-Werror>)
+    $<$<BOOL:${QUIBREL_WERROR}>:-Werror>
+    # valgrind 3.19 can't read all of the DWARF 5 that Clang 14 writes.
+    $<$<AND:$<CXX_COMPILER_ID:Clang>,$<CONFIG:Debug,RelWithDebInfo>>:-gdwarf-4>)
   if(QUIBREL_SANITIZE)
     # LeakSanitizer comes with AddressSanitizer on Linux.
     set(sanitize -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -321,14 +321,19 @@ TEST(CostInputs, CostEachFormWhatTheirPaddingMakesItCost) {
                     0.01 * cost[benign + "hardened"])
             << "expected the table to cost the same under both inputs";
     }
+    // The crafted values were chosen against libstdc++'s bucket counts; libc++
+    // sizes its tables otherwise, and they land nowhere in particular there.
+    if (QUIBREL_LIBCXX) {
+        return;
+    }
+    EXPECT_GE(cost["adversarial-15360.bin/fixed"] - cost["benign-15360.bin/fixed"], 15345 * 14.0 / 29)
+        << "expected each crafted value to cost the absent successors' lookups at least an instruction";
     // libstdc++'s debug containers add some thousand instructions to every
     // lookup, whatever the values, which the ratio would measure instead.
     if (!QUIBREL_CHECKED_CONTAINERS) {
         EXPECT_GE(cost["adversarial-15360.bin/fixed"], 100 * cost["benign-15360.bin/fixed"])
             << "expected the crafted input to make the hash set's query at least 100 times costlier";
     }
-    EXPECT_GE(cost["adversarial-15360.bin/fixed"] - cost["benign-15360.bin/fixed"], 15345 * 14.0 / 29)
-        << "expected each crafted value to cost the absent successors' lookups at least an instruction";
 
     if (!QUIBREL_REFERENCE_BUILD) {
         return; // the committed costs were counted in the default build with GCC 12
