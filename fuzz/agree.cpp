@@ -36,12 +36,12 @@ const int NO_ROUTE = 32000;
 
 // The search visits every region beyond the start, with up to three
 // branches per level, so its calls grow exponentially in the levels it can
-// descend: min(n - from, 41 - depth). More than 18 levels would make one
-// input take well over a millisecond, so a start further from region n than
-// that, at a depth that leaves the levels, is moved up to n - 18. Every n,
-// depth and target, and every start the depth bound cuts short, stays
-// reachable.
-const int MOST_LEVELS = 18;
+// descend: min(n - from, 41 - depth). More than 14 levels would make one
+// input take over a millisecond under the sanitizers, so a start further
+// from region n than that, at a depth that leaves it the levels, is moved up
+// to n - 14. Every n, depth and target, and every start the depth bound cuts
+// short, stays reachable.
+const int MOST_LEVELS = 14;
 
 struct Case {
     int n = 0;
