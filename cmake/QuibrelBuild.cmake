@@ -68,11 +68,14 @@ function(quibrel_add_mutant target from to)
   quibrel_add_program(${target} "${mutant_file}")
 endfunction()
 
-# The study's work program over the changed copy.
-function(quibrel_add_work_mutant target from to)
+# A target that includes a changed copy of the program in place of the
+# program: add_function(target ARGN... program_dir) is called with the copy's
+# directory, e.g. quibrel_add_work_program, and the copy is made a source of
+# the target so that it is written before the target compiles.
+function(quibrel_add_over_mutant add_function target from to)
   quibrel_write_mutant(${target} "${from}" "${to}")
   get_filename_component(mutant_dir "${mutant_file}" DIRECTORY)
-  quibrel_add_work_program(${target} "${mutant_dir}")
+  cmake_language(CALL ${add_function} ${target} ${ARGN} "${mutant_dir}")
   set_source_files_properties("${mutant_file}" PROPERTIES HEADER_FILE_ONLY ON)
   target_sources(${target} PRIVATE "${mutant_file}")
 endfunction()

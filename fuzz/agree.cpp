@@ -19,7 +19,7 @@
 // On a disagreement the target prints the decoded case and every answer,
 // then aborts, which libFuzzer reports as a crash and saves the input.
 
-#include "forms.h"
+#include "scaling.h"
 
 #include <algorithm>
 #include <climits>
@@ -32,7 +32,7 @@
 
 namespace {
 
-const int NO_ROUTE = 32000;
+using scaling::NO_ROUTE;
 
 // The search visits every region beyond the start, with up to three
 // branches per level, so its calls grow exponentially in the levels it can

@@ -12,7 +12,7 @@
 //
 // fuzz/inputs/ holds ordinary and crafted inputs in this format.
 
-#include "forms.h"
+#include "scaling.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,21 +22,18 @@
 
 namespace {
 
-const int REGIONS = 30;
-const int NO_ROUTE = 32000;
-
 // Out of line, so that callgrind's --toggle-collect can count one form's
 // query alone.
 template <typename Router> [[gnu::noinline]] int measured_query(Router& router) {
-    return router.findRoute(1, REGIONS, 0);
+    return router.findRoute(scaling::FROM, scaling::TO, 0);
 }
 
 template <typename Router> void query(const char* form, const std::vector<int>& disabled) {
-    Router router(REGIONS, disabled);
+    Router router(scaling::REGIONS, disabled);
     const int answer = measured_query(router);
-    if (answer != NO_ROUTE) {
+    if (answer != scaling::NO_ROUTE) {
         std::fprintf(stderr, "quibrel-0002-fuzz-cost: %s answered %d, not %d, with %zu disabled values\n",
-                     form, answer, NO_ROUTE, disabled.size());
+                     form, answer, scaling::NO_ROUTE, disabled.size());
         std::abort();
     }
 }
@@ -44,10 +41,7 @@ template <typename Router> void query(const char* form, const std::vector<int>& 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<int> disabled;
-    for (int region = 2; region <= REGIONS; region += 2) {
-        disabled.push_back(region);
-    }
+    std::vector<int> disabled = scaling::report_disabled();
     for (size_t at = 0; at + 4 <= size; at += 4) {
         const uint32_t value = static_cast<uint32_t>(data[at]) | static_cast<uint32_t>(data[at + 1]) << 8 |
                                static_cast<uint32_t>(data[at + 2]) << 16 |

@@ -35,3 +35,17 @@ study_build_description() {
   echo "compiler: $(study_cache QUIBREL_CXX_COMPILER)"
   echo "build: CMake $type, flags:$(tr -s ' ' <<<" $flags" | sed 's/ $//')"
 }
+
+# The command prefix that pins a measurement to one CPU, in the array pin,
+# and its description, in pinned: the last CPU this process may use, since
+# the first tends to take the interrupts. Empty where there is no taskset.
+study_pin() {
+  pin=()
+  pinned="not pinned (no taskset)"
+  if command -v taskset >/dev/null; then
+    local cpu
+    cpu=$(taskset -cp $$ | grep -o '[0-9]*$')
+    pin=(taskset -c "$cpu")
+    pinned="pinned to CPU $cpu"
+  fi
+}

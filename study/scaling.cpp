@@ -43,7 +43,7 @@ template <typename Router> void route_query(benchmark::State& state, Padding pad
 
 // A family is one form under one padding, run at every D. No complexity
 // class is fitted here: the work curve (study/work) gives each form's cost
-// exactly, and study/fit.gp fits the slope of these times.
+// exactly, and study/summary.gp fits the slope of these times.
 void study_family(benchmark::internal::Benchmark* family) {
     for (int size : scaling::DISABLED_COUNTS) {
         family->Arg(size);
