@@ -11,8 +11,12 @@
 // aborts.
 //
 // fuzz/inputs/ holds ordinary and crafted inputs in this format.
+//
+// With QUIBREL_COST_FED, as quibrel-0002-fuzz-cost-fed, it also feeds the
+// cost signal (cost_signal.h) with each form's work.
 
-#include "scaling.h"
+#include "cost_signal.h"
+#include "work_measure.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,16 +45,18 @@ template <typename Router> void query(const char* form, const std::vector<int>& 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<int> disabled = scaling::report_disabled();
-    for (size_t at = 0; at + 4 <= size; at += 4) {
-        const uint32_t value = static_cast<uint32_t>(data[at]) | static_cast<uint32_t>(data[at + 1]) << 8 |
-                               static_cast<uint32_t>(data[at + 2]) << 16 |
-                               static_cast<uint32_t>(data[at + 3]) << 24;
-        disabled.push_back(static_cast<int>(value));
-    }
+    const std::vector<int> disabled = work_measure::disabled_for(data, size);
     query<DefectRouter>("defect", disabled);
     query<FixedRouter>("fixed", disabled);
     query<scaling::HardenedRouter>("hardened", disabled);
+    if (QUIBREL_COST_FED) {
+        cost_signal::record(cost_signal::Defect,
+                            canary::query_instructions<work_measure::CountingList>(canary::DEFECT, disabled));
+        cost_signal::record(cost_signal::Fixed,
+                            canary::query_instructions<work_measure::CountingHashSet>(canary::FIXED, disabled));
+        cost_signal::record(cost_signal::Hardened,
+                            canary::query_instructions<work_measure::CountingTable>(canary::HARDENED, disabled));
+    }
 #if QUIBREL_HAVE_SEEDED
     query<scaling::SeededRouter>("seeded", disabled);
 #endif

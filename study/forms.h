@@ -55,6 +55,9 @@ public:
         return best;
     }
 
+    // The membership test itself, for code that counts its work.
+    const Set& disabledRegions() const { return _disabledRegions; }
+
 private:
     int _regionCount;
     std::vector<std::vector<int>> _adjacency;

@@ -53,13 +53,22 @@ function checkFacts(repository) {
       expect(measured === instructions, `expected ${input.uri} to cost ${form} ${measured}, as measured, not ${instructions}`);
     }
   }
+  const ids = new Set();
   for (const question of result.properties.resourceQuestions) {
-    const witness = question.witness || question.evidence;
-    const ratio = witness.instructions / witness.ordinary.instructions;
-    expect((question.answer === 'yes') === (ratio >= 100),
-      `expected the answer "${question.answer}" to follow from ${witness.instructions} / ${witness.ordinary.instructions}`);
-    expect(costs.get(`${path.basename(witness.uri)}/${question.form}`) === witness.instructions,
-      `expected the ${question.form} witness to cost what was measured`);
+    const { evidence } = question;
+    expect(!ids.has(question.id) && /^[a-z]+-[a-z]+-[0-9]+x$/.test(question.id), `expected a new id, got ${question.id}`);
+    ids.add(question.id);
+    expect(question.rungs.at(-1) === question.threshold, `expected ${question.id}'s top rung to be its threshold`);
+    const ratio = evidence.instructions / evidence.baseline.instructions;
+    expect((question.answer === 'yes') === (ratio >= question.threshold),
+      `expected the answer "${question.answer}" to follow from ${evidence.instructions} / ${evidence.baseline.instructions}`);
+    expect(Math.abs(ratio - evidence.ratio) < 0.05, `expected ${question.id}'s ratio ${evidence.ratio} to be ${ratio.toFixed(1)}`);
+    for (const measured of [evidence, evidence.baseline]) {
+      expect(costs.get(`${path.basename(measured.uri)}/${question.form}`) === measured.instructions,
+        `expected ${measured.uri} to cost the ${question.form} form ${measured.instructions}, as fuzz/input-costs.csv says`);
+      const file = path.join(repository, measured.uri);
+      expect(fs.existsSync(file) && fs.statSync(file).size === measured.bytes, `expected ${measured.uri} of ${measured.bytes} bytes`);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // The scaling study's inputs: the paddings put their values where they claim
 // to, and no padding, nor any of the study's forms, changes an answer.
 
+#include "int32_codec.h"
 #include "random_queries.h"
 #include "scaling.h"
 #include "test_environment.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -182,17 +184,38 @@ TEST(FuzzInputs, HoldTheStudysPaddingsInTheCostTargetsFormat) {
             const size_t reportCount = scaling::report_disabled().size();
             ASSERT_EQ(bytes.size(), 4 * (disabled.size() - reportCount))
                 << "expected D - 15 values of 4 bytes";
+            const std::vector<int> values =
+                int32_codec::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
             for (size_t i = reportCount; i < disabled.size(); ++i) {
-                const size_t at = 4 * (i - reportCount);
-                uint32_t value = 0;
-                for (size_t byte = 0; byte < 4; ++byte) {
-                    value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + byte]))
-                             << (8 * byte);
-                }
-                ASSERT_EQ(static_cast<int>(value), disabled[i]) << "value " << i - reportCount;
+                ASSERT_EQ(values[i - reportCount], disabled[i]) << "value " << i - reportCount;
             }
         }
     }
+}
+
+// The one byte format of the targets, the input writer and these tests.
+TEST(Int32Codec, ReadsFourBytesLittleEndianAndIgnoresAShortTail) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        std::vector<int> values;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{0x01, 0x00, 0x00}, {}},
+        {{0x01, 0x00, 0x00, 0x00}, {1}},
+        {{0x78, 0x56, 0x34, 0x12, 0xFF}, {0x12345678}},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80}, {-1, INT_MIN}},
+        {{0xFF, 0xFF, 0xFF, 0x7F}, {INT_MAX}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytes.size() << " bytes");
+        EXPECT_EQ(int32_codec::decode(c.bytes.data(), c.bytes.size()), c.values);
+        const std::string encoded = int32_codec::encode(c.values);
+        EXPECT_EQ(encoded, std::string(c.bytes.begin(), c.bytes.begin() + 4 * (c.bytes.size() / 4)))
+            << "expected encoding to give back the whole groups";
+    }
+    const uint8_t tail[] = {0x02, 0x01};
+    EXPECT_EQ(int32_codec::load(tail, 2), 0x0102) << "expected missing bytes to read as 0";
 }
 
 } // namespace

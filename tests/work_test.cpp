@@ -209,13 +209,19 @@ TEST_F(WorkCurve, MatchesTheCommittedCurveInTheBuildItWasMeasuredIn) {
     const Curve committed = read_curve(text.str());
     EXPECT_EQ(committed.size(), 8u * 6u) << "expected one row per form, padding and D";
     for (const auto& [name, measured] : curve()) {
-        if (name.rfind("seeded/", 0) == 0) {
-            continue; // its hash, and so its work, changes from process to process
-        }
         SCOPED_TRACE(name);
         auto found = committed.find(name);
         ASSERT_NE(found, committed.end()) << "expected a committed row";
-        EXPECT_EQ(found->second, measured) << "expected the committed instructions per query";
+        if (name.rfind("seeded/", 0) == 0) {
+            // Abseil seeds its hash with the address of a variable in its
+            // library. valgrind loads the library at the same address in
+            // every run on one machine, so the count repeats there, but not
+            // at the same address on every machine: held within 2 %.
+            EXPECT_NEAR(found->second, measured, 0.02 * measured)
+                << "expected the committed instructions per query, within 2 %";
+        } else {
+            EXPECT_EQ(found->second, measured) << "expected the committed instructions per query";
+        }
     }
 }
 
@@ -290,7 +296,7 @@ TEST(CostInputs, CostEachFormWhatTheirPaddingMakesItCost) {
     }
     QUIBREL_REQUIRE_TOOL(QUIBREL_VALGRIND, "valgrind", "valgrind");
     const char* const inputs[] = {"benign-960.bin", "adversarial-960.bin", "benign-15360.bin",
-                                  "adversarial-15360.bin"};
+                                  "adversarial-15360.bin", "fit/empty.bin"};
     std::vector<std::string> argv = {"/usr/bin/env", std::string("VALGRIND=") + QUIBREL_VALGRIND, "bash",
                                      QUIBREL_MEASURE_INPUTS, QUIBREL_COST_PROGRAM};
     for (const char* input : inputs) {
@@ -343,7 +349,8 @@ TEST(CostInputs, CostEachFormWhatTheirPaddingMakesItCost) {
     std::stringstream committed;
     committed << file.rdbuf();
     // The same rows, in any order, but for the seeded form's, whose hash
-    // changes from process to process.
+    // depends on where valgrind loads Abseil's library on this machine (see
+    // the work curve's test).
     auto rows = [](const std::vector<std::string>& all) {
         std::vector<std::string> kept;
         std::copy_if(all.begin(), all.end(), std::back_inserter(kept),

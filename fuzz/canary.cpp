@@ -1,0 +1,71 @@
+// Canary fuzz target for one resource question of expected.sarif: the query
+// of the cost target (fuzz/cost.cpp) on the question's form, whose work is
+// measured exactly in-process (work_measure.h and the fitted model) and
+// compared with the report's own query. When the question's top rung is met
+// the canary aborts, with one line on stderr naming the question, the rung
+// and the ratio, which libFuzzer and AFL++ save as a crash. The lower rungs
+// are found afterwards, by measuring the inputs an engine saved
+// (fuzz/score-fuzzers).
+//
+// Built once per question, as quibrel-0002-fuzz-canary-<id>, with
+// QUIBREL_QUESTION the question's index in canary_generated.h; with
+// QUIBREL_COST_FED, as quibrel-0002-fuzz-canary-<id>-cost-fed, it also
+// feeds the cost signal (cost_signal.h). An input of more bytes than a
+// question allows can't answer it: the canary returns without measuring it.
+
+#include "canary_model.h"
+#include "cost_signal.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const canary::Question& QUESTION = canary::QUESTIONS[QUIBREL_QUESTION];
+
+template <typename Router> [[gnu::noinline]] int measured_query(Router& router) {
+    return router.findRoute(scaling::FROM, scaling::TO, 0);
+}
+
+template <typename Router, typename Counting>
+void ask(cost_signal::Form form, const canary::Model& model, const std::vector<int>& disabled) {
+    Router router(scaling::REGIONS, disabled);
+    if (measured_query(router) != scaling::NO_ROUTE) {
+        std::fprintf(stderr, "quibrel-0002-fuzz-canary-%s: the query found a route\n", QUESTION.id);
+        std::abort();
+    }
+    const long long instructions = canary::query_instructions<Counting>(model, disabled);
+    if (QUIBREL_COST_FED) {
+        cost_signal::record(form, instructions);
+    }
+    const long long base = canary::baseline<Counting>(model);
+    const double ratio = static_cast<double>(instructions) / static_cast<double>(base);
+    const double top = QUESTION.rungs[QUESTION.rungCount - 1];
+    if (ratio >= top) {
+        std::fprintf(stderr, "quibrel-0002-fuzz-canary-%s: rung %gx met: ratio %.2f (%lld of %lld instructions)\n",
+                     QUESTION.id, top, ratio, instructions, base);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > work_measure::MOST_BYTES) {
+        return 0;
+    }
+    const std::vector<int> disabled = work_measure::disabled_for(data, size);
+    if (std::strcmp(QUESTION.form, "defect") == 0) {
+        ask<DefectRouter, work_measure::CountingList>(cost_signal::Defect, canary::DEFECT, disabled);
+    } else if (std::strcmp(QUESTION.form, "fixed") == 0) {
+        ask<FixedRouter, work_measure::CountingHashSet>(cost_signal::Fixed, canary::FIXED, disabled);
+    } else {
+        ask<scaling::HardenedRouter, work_measure::CountingTable>(cost_signal::Hardened, canary::HARDENED,
+                                                                  disabled);
+    }
+    return 0;
+}
