@@ -10,11 +10,15 @@
 // Built once per question, as quibrel-0002-fuzz-canary-<id>, with
 // QUIBREL_QUESTION the question's index in canary_generated.h; with
 // QUIBREL_COST_FED, as quibrel-0002-fuzz-canary-<id>-cost-fed, it also
-// feeds the cost signal (cost_signal.h). An input of more bytes than a
-// question allows can't answer it: the canary returns without measuring it.
+// feeds the cost signal (cost_signal.h); with QUIBREL_INT32_MUTATOR as
+// well, as ...-cost-fed-int32, it gives libFuzzer a mutator that knows the
+// input's format and nothing else (int32_mutator.h). An input of more bytes
+// than a question allows can't answer it: the canary returns without
+// measuring it.
 
 #include "canary_model.h"
 #include "cost_signal.h"
+#include "int32_mutator.h"
 
 #include <cstddef>
 #include <cstdint>

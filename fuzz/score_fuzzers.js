@@ -1,0 +1,233 @@
+// The collecting half of fuzz/score-fuzzers: reads the trials under DIR
+// (DIR/<engine>/<question>/<trial>/meta, and the inputs each engine saved),
+// measures every saved input with the canaries' exact measure
+// (quibrel-0002-work-counts), finds when each rung was first reached, checks
+// every witness under callgrind (fuzz/measure-inputs) and writes RESULTS:
+//   time-to-find.csv  engine,question,rung,trial,seconds,budget,witness,ratio
+//   progress.csv      engine,question,trial,seconds,best_ratio
+//   time-to-find.md   per engine and rung: trials that found it, median time
+//                     and spread, best ratio
+//   progress.svg      the best ratio over time (gnuplot)
+//   engines.txt       each engine's version and full command
+//   witnesses/        every witness, once, named by its content's hash
+// Exits 1 if a witness measures below its rung under callgrind.
+//   node score_fuzzers.js DIR RESULTS REPOSITORY DEFAULT_BUILD
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const crypto = require('crypto');
+const { execFileSync } = require('child_process');
+
+const [dir, results, repository, build] = process.argv.slice(2);
+if (!build) {
+  console.error('usage: node score_fuzzers.js DIR RESULTS REPOSITORY DEFAULT_BUILD');
+  process.exit(2);
+}
+const MOST_BYTES = 61380;
+const sarif = JSON.parse(fs.readFileSync(path.join(repository, 'expected.sarif'), 'utf8'));
+const questions = new Map(sarif.runs[0].results[0].properties.resourceQuestions.map((q) => [q.id, q]));
+
+function readMeta(file) {
+  return Object.fromEntries(fs.readFileSync(file, 'utf8').trim().split('\n').map((l) => {
+    const at = l.indexOf('=');
+    return [l.slice(0, at), l.slice(at + 1)];
+  }));
+}
+
+function filesIn(folder) {
+  if (!fs.existsSync(folder)) return [];
+  return fs.readdirSync(folder).map((f) => path.join(folder, f)).filter((f) => fs.statSync(f).isFile());
+}
+
+// What an engine saved: libFuzzer's corpus and crashes, AFL++'s queue and
+// crashes; each with the seconds since the trial began.
+function savedInputs(trialDir, meta) {
+  const start = Number(meta.start);
+  const files = [
+    ...filesIn(path.join(trialDir, 'corpus')),
+    ...filesIn(path.join(trialDir, 'crashes')),
+    ...filesIn(path.join(trialDir, 'afl', 'default', 'queue')),
+    ...filesIn(path.join(trialDir, 'afl', 'default', 'crashes')).filter((f) => !f.endsWith('README.txt')),
+  ];
+  return files
+    .map((file) => ({ file, seconds: Math.max(0, fs.statSync(file).mtimeMs / 1000 - start), bytes: fs.statSync(file).size }))
+    .filter((f) => f.bytes <= MOST_BYTES);
+}
+
+// The measure's ratio of each file for a form, a batch of files at a time.
+function ratios(files, form) {
+  const out = new Map();
+  const counts = path.join(build, 'fuzz', 'quibrel-0002-work-counts');
+  for (let i = 0; i < files.length; i += 200) {
+    const batch = files.slice(i, i + 200);
+    const csv = execFileSync(counts, batch, { encoding: 'utf8', maxBuffer: 1 << 28 }).trim().split('\n').slice(1);
+    // A row per form for each file, in the order given; read from the end,
+    // since AFL++'s file names hold commas.
+    const rows = csv.map((l) => l.split(',')).filter((f) => f[f.length - 10] === form);
+    if (rows.length !== batch.length) throw new Error(`expected a ${form} row for each of ${batch.length} inputs`);
+    batch.forEach((file, k) => out.set(file, Number(rows[k][rows[k].length - 1])));
+  }
+  return out;
+}
+
+const measuredCost = new Map();
+function callgrindCost(file, form) {
+  const key = `${file}\0${form}`;
+  if (!measuredCost.has(key)) {
+    const csv = execFileSync(path.join(repository, 'fuzz', 'measure-inputs'),
+      [path.join(build, 'fuzz', 'quibrel-0002-fuzz-cost'), file], { encoding: 'utf8' });
+    for (const line of csv.trim().split('\n').slice(1)) {
+      const [, f, instructions] = line.split(',');
+      measuredCost.set(`${file}\0${f}`, Number(instructions));
+    }
+  }
+  return measuredCost.get(key);
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+
+const trials = [];
+for (const meta of execFileSync('find', [dir, '-name', 'meta', '-path', '*/*/*/*/meta'], { encoding: 'utf8' }).trim().split('\n').filter(Boolean)) {
+  trials.push({ dir: path.dirname(meta), meta: readMeta(meta) });
+}
+trials.sort((a, b) => `${a.meta.engine}/${a.meta.question}/${a.meta.trial.padStart(4)}`.localeCompare(`${b.meta.engine}/${b.meta.question}/${b.meta.trial.padStart(4)}`));
+if (!trials.length) {
+  console.error(`no trials under ${dir}`);
+  process.exit(2);
+}
+
+fs.mkdirSync(path.join(results, 'witnesses'), { recursive: true });
+const baselines = new Map();
+const empty = path.join(repository, 'fuzz', 'inputs', 'fit', 'empty.bin');
+const findRows = ['engine,question,rung,trial,seconds,budget,witness,ratio'];
+const progressRows = ['engine,question,trial,seconds,best_ratio'];
+const engines = new Map();
+const summary = new Map(); // engine/question -> {trials, byRung: rung -> [{seconds, ratio}], best: [...]}
+const failures = [];
+const keptWitnesses = new Set();
+
+for (const { dir: trialDir, meta } of trials) {
+  const question = questions.get(meta.question);
+  if (!question) throw new Error(`${trialDir}: no question ${meta.question} in expected.sarif`);
+  const { form } = question;
+  engines.set(meta.engine, meta);
+  const inputs = savedInputs(trialDir, meta).sort((a, b) => a.seconds - b.seconds);
+  const ratioOf = ratios(inputs.map((i) => i.file), form);
+  let best = 0;
+  for (const input of inputs) {
+    const ratio = ratioOf.get(input.file);
+    if (ratio > best) {
+      best = ratio;
+      progressRows.push(`${meta.engine},${meta.question},${meta.trial},${input.seconds.toFixed(1)},${ratio.toFixed(4)}`);
+    }
+  }
+  const key = `${meta.engine}\0${meta.question}`;
+  if (!summary.has(key)) summary.set(key, { engine: meta.engine, question: meta.question, trials: 0, byRung: new Map(), best: [] });
+  const entry = summary.get(key);
+  entry.trials += 1;
+  entry.best.push(best);
+  if (!baselines.has(form)) baselines.set(form, callgrindCost(empty, form));
+  for (const rung of question.rungs) {
+    const found = inputs.find((i) => ratioOf.get(i.file) >= rung);
+    let seconds = '', witness = '', ratio = '';
+    if (found) {
+      // The table holds what callgrind measures, not what the canary said.
+      const measured = callgrindCost(found.file, form) / baselines.get(form);
+      if (!(measured >= rung)) failures.push(`${found.file}: ${measured.toFixed(3)}x under callgrind, below rung ${rung}x`);
+      const bytes = fs.readFileSync(found.file);
+      const name = `${crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 16)}.bin`;
+      fs.writeFileSync(path.join(results, 'witnesses', name), bytes);
+      keptWitnesses.add(name);
+      seconds = found.seconds.toFixed(1);
+      witness = path.relative(repository, path.join(results, 'witnesses', name));
+      ratio = measured.toFixed(2);
+      if (!entry.byRung.has(rung)) entry.byRung.set(rung, []);
+      entry.byRung.get(rung).push({ seconds: found.seconds, ratio: measured });
+    }
+    findRows.push(`${meta.engine},${meta.question},${rung},${meta.trial},${seconds},${meta.budget},${witness},${ratio}`);
+  }
+  console.log(`${meta.engine} ${meta.question} trial ${meta.trial}: ${inputs.length} inputs saved, best ratio ${best.toFixed(2)}x`);
+}
+for (const name of fs.readdirSync(path.join(results, 'witnesses'))) {
+  if (!keptWitnesses.has(name)) fs.unlinkSync(path.join(results, 'witnesses', name));
+}
+
+fs.writeFileSync(path.join(results, 'time-to-find.csv'), `${findRows.join('\n')}\n`);
+fs.writeFileSync(path.join(results, 'progress.csv'), `${progressRows.join('\n')}\n`);
+fs.writeFileSync(path.join(results, 'engines.txt'),
+  [...engines.values()].map((m) => `${m.engine}: ${m.version}\n  ${m.command.replaceAll(repository + '/', '')}`).join('\n') + '\n');
+
+// The table for people.
+const md = [];
+for (const question of questions.values()) {
+  const rows = [...summary.values()].filter((s) => s.question === question.id);
+  if (!rows.length) continue;
+  md.push(`### ${question.id} (${question.form} form, answer: ${question.answer})`, '');
+  md.push(`| engine | trials | ${question.rungs.map((r) => `${r}×`).join(' | ')} | best ratio (median of trials) |`);
+  md.push(`|---|---:|${question.rungs.map(() => '---|').join('')}---:|`);
+  for (const s of rows) {
+    const cells = question.rungs.map((rung) => {
+      const found = s.byRung.get(rung) || [];
+      if (!found.length) return `0/${s.trials}`;
+      const times = found.map((f) => f.seconds);
+      const spread = found.length > 1 ? ` (${Math.min(...times).toFixed(0)}–${Math.max(...times).toFixed(0)})` : '';
+      return `${found.length}/${s.trials}: ${median(times).toFixed(0)} s${spread}`;
+    });
+    md.push(`| ${s.engine} | ${s.trials} | ${cells.join(' | ')} | ${Math.max(...s.best).toFixed(2)}× (${median(s.best).toFixed(2)}×) |`);
+  }
+  md.push('');
+}
+md.push('Each cell: trials that reached the rung, of all, then the median seconds to reach it and, over several trials, the fastest and slowest. Ratios are callgrind\'s instructions for one query against the report\'s own query.');
+fs.writeFileSync(path.join(results, 'time-to-find.md'), `${md.join('\n')}\n`);
+
+// The plot's data: per engine and question, the median, least and most of
+// the trials' best ratio at each second where any of them changed.
+const plotData = [];
+for (const s of summary.values()) {
+  const steps = progressRows.slice(1).map((l) => l.split(',')).filter((f) => f[0] === s.engine && f[1] === s.question);
+  const byTrial = new Map();
+  for (const [, , t, sec, r] of steps) {
+    if (!byTrial.has(t)) byTrial.set(t, []);
+    byTrial.get(t).push([Number(sec), Number(r)]);
+  }
+  const times = [...new Set(steps.map((f) => Number(f[3])))].sort((a, b) => a - b);
+  const budget = Number(engines.get(s.engine).budget);
+  const lines = [];
+  for (const t of [...times, budget]) {
+    const bests = [...byTrial.values()].map((points) => Math.max(1e-9, ...points.filter(([sec]) => sec <= t).map(([, r]) => r)));
+    lines.push(`${Math.max(t, 0.1)} ${median(bests)} ${Math.min(...bests)} ${Math.max(...bests)}`);
+  }
+  plotData.push({ title: `${s.engine} ${s.question}`, question: s.question, lines });
+}
+const dataFile = path.join(results, '.progress.dat');
+fs.writeFileSync(dataFile, plotData.map((p) => `# ${p.title}\n${p.lines.join('\n')}`).join('\n\n\n') + '\n');
+const plotted = plotData.flatMap((p, i) => [
+  `'${dataFile}' index ${i} using 1:3:4 with filledcurves fillstyle transparent solid 0.15 linecolor ${i + 1} notitle`,
+  `'${dataFile}' index ${i} using 1:2 with steps linecolor ${i + 1} linewidth 2 title '${p.title}'`,
+]).join(', \\\n  ');
+const script = path.join(results, '.progress.gp');
+fs.writeFileSync(script, `set terminal svg size 1000,600 dynamic font 'sans,11'
+set output '${path.join(results, 'progress.svg')}'
+set logscale xy
+set xlabel 'seconds'
+set ylabel 'best ratio so far: median of trials, band from least to most'
+set key outside right
+set title 'Best ratio over time, per engine and question'
+plot ${plotted}
+`);
+try {
+  execFileSync('gnuplot', [script]);
+} catch (error) {
+  console.error(`gnuplot could not draw progress.svg: ${error.message}`);
+}
+fs.unlinkSync(script);
+fs.unlinkSync(dataFile);
+
+if (failures.length) {
+  console.error(`witnesses below their rung under callgrind:\n${failures.join('\n')}`);
+  process.exit(1);
+}
+console.log(`wrote ${results}: time-to-find.csv, progress.csv, time-to-find.md, progress.svg, engines.txt, ${keptWitnesses.size} witnesses`);
