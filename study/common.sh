@@ -5,6 +5,18 @@
 repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 study_build_dir=${STUDY_BUILD_DIR:-$repository/build-study}
 
+# Answers --help, and refuses an option or more than MOST arguments, as GNU
+# tools do.
+study_arguments() { # USAGE MOST ARGUMENTS...
+  local usage=$1 most=$2
+  shift 2
+  case ${1:-} in
+  --help | -h) echo "$usage" && exit 0 ;;
+  -*) echo "$usage" >&2 && exit 2 ;;
+  esac
+  [ $# -le "$most" ] || { echo "$usage" >&2 && exit 2; }
+}
+
 # The output directory, absolute: a relative one is taken from where the
 # caller stands, not from the repository.
 study_outdir() { # [OUTDIR]

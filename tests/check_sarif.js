@@ -1,39 +1,92 @@
 // Checks expected.sarif against the repository and against the validator.
 //   node check_sarif.js facts REPOSITORY
-//     every location names lines that still hold its snippet; no location
-//     lies in FixedRouter; every input named exists with the size it claims,
-//     and costs what fuzz/input-costs.csv says it does
+//     every location names lines that still hold its snippet, within the
+//     extent of its function; the defect's locations lie outside FixedRouter
+//     and the good twin's extent is FixedRouter; the artifact's hash and
+//     length, and each result's fingerprints, are those of the program now;
+//     every input named exists with the size it claims, and costs what
+//     fuzz/input-costs.csv says it does
 //   node check_sarif.js validation VALIDATOR_OUTPUT
 //     the SARIF validator (sarif-multitool validate) reported no error and no
 //     warning: it writes its findings as SARIF and exits 0 either way
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const crypto = require('crypto');
 
 const failures = [];
 const expect = (ok, message) => { if (!ok) failures.push(message); };
 
+// The line that closes the block opened on line `start` (1-based), by
+// counting braces: the extent of a function or a class.
+function closingLine(program, start) {
+  let depth = 0;
+  for (let i = start - 1; i < program.length; i++) {
+    for (const c of program[i]) {
+      if (c === '{') depth++;
+      if (c === '}' && --depth === 0) return i + 1;
+    }
+  }
+  return -1;
+}
+
 function checkFacts(repository) {
   const sarif = JSON.parse(fs.readFileSync(path.join(repository, 'expected.sarif'), 'utf8'));
   expect(sarif.version === '2.1.0', 'expected SARIF version 2.1.0');
-  const results = sarif.runs.flatMap((run) => run.results);
-  expect(results.length === 1, `expected one result, got ${results.length}`);
-  const result = results[0];
-  expect(result.ruleId === 'CWE-407', `expected the rule CWE-407, got ${result.ruleId}`);
+  const run = sarif.runs[0];
+  const results = sarif.runs.flatMap((r) => r.results);
+  const fails = results.filter((r) => r.kind === 'fail');
+  const passes = results.filter((r) => r.kind === 'pass');
+  expect(fails.length === 1 && passes.length === 1 && results.length === 2,
+    `expected one result of kind fail and one of kind pass, got ${results.map((r) => r.kind)}`);
+  const [result] = fails;
+  const [good] = passes;
+  expect(result.ruleId === 'CWE-407' && good.ruleId === 'CWE-407', 'expected both results under the rule CWE-407');
 
-  const program = fs.readFileSync(path.join(repository, 'quibrel-0002-test'), 'utf8').split('\n');
+  const bytes = fs.readFileSync(path.join(repository, 'quibrel-0002-test'));
+  const [artifact] = run.artifacts;
+  const sha = crypto.createHash('sha256').update(bytes).digest('hex');
+  expect(artifact.length === bytes.length && artifact.hashes['sha-256'] === sha,
+    `expected the artifact's length ${bytes.length} and SHA-256 ${sha}, as quibrel-0002-test has now; got ${artifact.length} and ${artifact.hashes['sha-256']}`);
+  expect(run.automationDetails && run.automationDetails.id === 'quibrel-0002/expected/', 'expected the case id in automationDetails');
+  const policy = run.properties && run.properties.matchingPolicy;
+  expect(policy && policy.cwe.exact.includes('CWE-407') && policy.cwe.related.length > 0 && policy.location,
+    'expected a matching policy: exact and related CWEs, and how locations match');
+
+  const program = bytes.toString('utf8').split('\n');
   const fixedStart = program.indexOf('class FixedRouter {') + 1;
-  const fixedEnd = fixedStart + program.slice(fixedStart - 1).indexOf('};');
+  const fixedEnd = closingLine(program, fixedStart);
   expect(fixedStart > 0, 'expected the program to hold class FixedRouter');
-  const locations = [...result.locations, ...(result.relatedLocations || [])];
-  for (const { physicalLocation: where } of locations) {
+  const check = (where, what) => {
     const { startLine, endLine = where.region.startLine } = where.region;
     const file = fs.readFileSync(path.join(repository, where.artifactLocation.uri), 'utf8').split('\n');
     const lines = file.slice(startLine - 1, endLine).join('\n');
     expect(lines === where.region.snippet.text,
       `expected ${where.artifactLocation.uri}:${startLine}-${endLine} to hold\n${where.region.snippet.text}\ngot\n${lines}`);
-    expect(where.artifactLocation.uri !== 'quibrel-0002-test' || endLine < fixedStart || startLine > fixedEnd,
-      `expected nothing reported in FixedRouter, got line ${startLine}`);
+    const context = where.contextRegion;
+    expect(context && file[context.startLine - 1] === context.snippet.text && closingLine(file, context.startLine) === context.endLine,
+      `expected ${what}'s contextRegion to open with its snippet and end where its block closes, line ${context && closingLine(file, context.startLine)}`);
+    expect(context && context.startLine <= startLine && endLine <= context.endLine, `expected ${what}'s region within its contextRegion`);
+    return { startLine, endLine };
+  };
+  const locations = [...result.locations, ...(result.relatedLocations || [])];
+  for (const location of locations) {
+    const { startLine, endLine } = check(location.physicalLocation, location.logicalLocations[0].fullyQualifiedName);
+    expect(endLine < fixedStart || startLine > fixedEnd, `expected nothing reported in FixedRouter, got line ${startLine}`);
+  }
+  expect(locations.map((l) => l.logicalLocations[0].fullyQualifiedName).join() === 'list_contains,DefectRouter::findRoute',
+    'expected the logical locations list_contains and DefectRouter::findRoute');
+  const twin = good.locations[0];
+  check(twin.physicalLocation, 'the good twin');
+  expect(twin.physicalLocation.contextRegion.startLine === fixedStart && twin.physicalLocation.contextRegion.endLine === fixedEnd,
+    `expected the good twin's extent to be FixedRouter, lines ${fixedStart}-${fixedEnd}`);
+  expect(/_disabledRegions\.find\(s\)/.test(twin.physicalLocation.region.snippet.text), "expected the good twin at FixedRouter's membership test");
+  for (const r of results) {
+    const name = r.locations[0].logicalLocations[0].fullyQualifiedName;
+    const snippet = r.locations[0].physicalLocation.region.snippet.text;
+    const fingerprint = crypto.createHash('sha256').update(snippet).digest('hex');
+    expect(r.partialFingerprints['logicalLocation/v1'] === name && r.partialFingerprints['snippetSha256/v1'] === fingerprint,
+      `expected ${name}'s partialFingerprints from its logical location and its snippet's SHA-256, ${fingerprint}`);
   }
   const [scan, call] = locations.map((l) => l.physicalLocation.region.snippet.text);
   expect(/for \(int element : list\)/.test(scan), 'expected the result at the loop of list_contains');

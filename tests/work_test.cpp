@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -197,6 +198,15 @@ TEST_F(WorkCurve, StaysNearlyFlatForTheSeededSetUnderBothPaddings) {
     }
 }
 
+// study/work's own command, every form, padding and D in the default order,
+// against the committed work.csv. The seeded form's counts depend on the
+// addresses its table gets (Abseil mixes the table's address into each
+// hash), and so on what the process allocated before it: measured alone, a
+// seeded row costs another few instructions than in the full run. The full
+// run gives the same counts every time on one machine, and on another the
+// same counts shifted by one constant (26 instructions per query between the
+// machine that committed them and the one this test was written on), so its
+// rows must differ from the committed ones by one offset, within 2 %.
 TEST_F(WorkCurve, MatchesTheCommittedCurveInTheBuildItWasMeasuredIn) {
     if (!QUIBREL_REFERENCE_BUILD) {
         GTEST_SKIP() << "study/results/work.csv was measured in the default build with GCC 12; this build's "
@@ -208,20 +218,26 @@ TEST_F(WorkCurve, MatchesTheCommittedCurveInTheBuildItWasMeasuredIn) {
     text << file.rdbuf();
     const Curve committed = read_curve(text.str());
     EXPECT_EQ(committed.size(), 8u * 6u) << "expected one row per form, padding and D";
-    for (const auto& [name, measured] : curve()) {
+    ProgramRun run = run_program({"/usr/bin/env", std::string("VALGRIND=") + QUIBREL_VALGRIND, "bash",
+                                  QUIBREL_MEASURE_WORK, program_under_test()});
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+    const Curve measured = read_curve(run.out);
+    EXPECT_EQ(measured.size(), committed.size()) << "expected study/work's command to measure every row";
+    std::vector<double> seededOffsets;
+    for (const auto& [name, instructions] : measured) {
         SCOPED_TRACE(name);
         auto found = committed.find(name);
         ASSERT_NE(found, committed.end()) << "expected a committed row";
         if (name.rfind("seeded/", 0) == 0) {
-            // Abseil seeds its hash with the address of a variable in its
-            // library. valgrind loads the library at the same address in
-            // every run on one machine, so the count repeats there, but not
-            // at the same address on every machine: held within 2 %.
-            EXPECT_NEAR(found->second, measured, 0.02 * measured)
+            seededOffsets.push_back(instructions - found->second);
+            EXPECT_NEAR(found->second, instructions, 0.02 * instructions)
                 << "expected the committed instructions per query, within 2 %";
         } else {
-            EXPECT_EQ(found->second, measured) << "expected the committed instructions per query";
+            EXPECT_EQ(found->second, instructions) << "expected the committed instructions per query";
         }
+    }
+    for (double offset : seededOffsets) {
+        EXPECT_EQ(offset, seededOffsets.front()) << "expected every seeded row shifted by the same amount";
     }
 }
 
@@ -361,6 +377,74 @@ TEST(CostInputs, CostEachFormWhatTheirPaddingMakesItCost) {
     const std::vector<std::string> measuredText = rows(lines);
     const std::vector<std::string> committedText = rows(split_lines(committed.str()));
     EXPECT_EQ(measuredText, committedText) << "expected the committed costs of the inputs";
+}
+
+// The canaries' measure (fuzz/work_measure.h, with the fitted model of
+// fuzz/work-model.csv) predicts callgrind's instructions per query exactly,
+// over the committed inputs, the fitting inputs and the fuzzers' witnesses,
+// so that a rung in instructions means the same to a canary as to
+// expected.sarif.
+TEST(WorkModel, PredictsCallgrindsInstructionsPerQueryWithNoResidual) {
+    if (QUIBREL_SANITIZED) {
+        GTEST_SKIP() << "valgrind can't run a sanitized program";
+    }
+    QUIBREL_REQUIRE_TOOL(QUIBREL_VALGRIND, "valgrind", "valgrind");
+    if (!QUIBREL_REFERENCE_BUILD) {
+        GTEST_SKIP() << "fuzz/work-model.csv was fitted in the default build with GCC 12; this build's "
+                        "instructions differ";
+    }
+    std::vector<std::string> inputs;
+    for (const char* dir : {"", "/fit"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(QUIBREL_INPUTS_DIR) + dir)) {
+            if (entry.is_regular_file()) {
+                inputs.push_back(entry.path());
+            }
+        }
+    }
+    if (std::filesystem::is_directory(QUIBREL_WITNESSES_DIR)) {
+        for (const auto& entry : std::filesystem::directory_iterator(QUIBREL_WITNESSES_DIR)) {
+            inputs.push_back(entry.path());
+        }
+    }
+    std::sort(inputs.begin(), inputs.end());
+    std::vector<std::string> measure = {"/usr/bin/env", std::string("VALGRIND=") + QUIBREL_VALGRIND, "bash",
+                                        QUIBREL_MEASURE_INPUTS, QUIBREL_COST_PROGRAM};
+    std::vector<std::string> count = {QUIBREL_WORK_COUNTS_PROGRAM};
+    measure.insert(measure.end(), inputs.begin(), inputs.end());
+    count.insert(count.end(), inputs.begin(), inputs.end());
+    const ProgramRun measured = run_program(measure);
+    ASSERT_TRUE(WIFEXITED(measured.status) && WEXITSTATUS(measured.status) == 0) << measured.err;
+    const ProgramRun counted = run_program(count);
+    ASSERT_TRUE(WIFEXITED(counted.status) && WEXITSTATUS(counted.status) == 0) << counted.err;
+    // "<input>/<form>" -> instructions, from either program's CSV: the input
+    // and form lead each row, the instructions are the third field of the
+    // one and the tenth of the other.
+    auto read = [](const std::string& csv, size_t field) {
+        std::map<std::string, std::string> values;
+        const std::vector<std::string> lines = split_lines(csv);
+        for (size_t i = 1; i < lines.size(); ++i) {
+            std::vector<std::string> fields;
+            std::istringstream cells(lines[i]);
+            for (std::string cell; std::getline(cells, cell, ',');) {
+                fields.push_back(cell);
+            }
+            if (fields.size() > field) {
+                values[fields[0] + "/" + fields[1]] = fields[field];
+            }
+        }
+        return values;
+    };
+    const auto instructions = read(measured.out, 2);
+    const auto predicted = read(counted.out, 9);
+    size_t compared = 0;
+    for (const auto& [key, value] : predicted) {
+        SCOPED_TRACE(key);
+        auto found = instructions.find(key);
+        ASSERT_NE(found, instructions.end()) << "expected callgrind's count";
+        EXPECT_EQ(value, found->second) << "expected the measure to predict callgrind's instructions exactly";
+        ++compared;
+    }
+    EXPECT_EQ(compared, 3 * inputs.size()) << "expected a prediction for each form of each input";
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+// Runs each canary on the committed inputs and checks when it fires:
+//   a "yes" question's canary aborts, with one line naming the question,
+//   its top rung and the ratio, on every input that callgrind measured at or
+//   past the threshold (fuzz/input-costs.csv, and the witnesses of
+//   fuzz/results/time-to-find.csv), and on nothing else: not on the report's
+//   own input, the small fitting inputs or the fuzzers' starting file;
+//   a "no" question's canary never fires, on any committed input.
+// The cost-fed builds of each canary are held to the same.
+//   node check_canaries.js FUZZ_BINARY_DIR REPOSITORY
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { spawnSync } = require('child_process');
+
+const [binaries, repository] = process.argv.slice(2).map((a) => a && path.resolve(a));
+if (!repository) {
+  console.error('usage: node check_canaries.js FUZZ_BINARY_DIR REPOSITORY');
+  process.exit(2);
+}
+const sarif = JSON.parse(fs.readFileSync(path.join(repository, 'expected.sarif'), 'utf8'));
+const questions = sarif.runs[0].results[0].properties.resourceQuestions;
+const files = (dir) => (fs.existsSync(dir) ? fs.readdirSync(dir).map((f) => path.join(dir, f)) : []);
+
+// Ratios that callgrind measured, by input and form.
+const costs = new Map();
+for (const line of fs.readFileSync(path.join(repository, 'fuzz', 'input-costs.csv'), 'utf8').trim().split('\n').slice(1)) {
+  const [input, form, instructions] = line.split(',');
+  costs.set(`${input}/${form}`, Number(instructions));
+}
+const witnesses = new Map(); // file -> {question, ratio}
+const table = path.join(repository, 'fuzz', 'results', 'time-to-find.csv');
+if (fs.existsSync(table)) {
+  for (const line of fs.readFileSync(table, 'utf8').trim().split('\n').slice(1)) {
+    const [, question, , , , , witness, ratio] = line.split(',');
+    if (witness) witnesses.set(`${question}\0${path.join(repository, witness)}`, Number(ratio));
+  }
+}
+
+const failures = [];
+let runs = 0;
+for (const q of questions) {
+  const top = q.rungs[q.rungs.length - 1];
+  const expectations = []; // [file, fires]
+  for (const file of files(path.join(repository, 'fuzz', 'inputs')).filter((f) => f.endsWith('.bin'))) {
+    const name = path.basename(file);
+    const ratio = costs.get(`${name}/${q.form}`) / costs.get(`empty.bin/${q.form}`);
+    expectations.push([file, q.answer === 'yes' && ratio >= top]);
+  }
+  for (const file of [...files(path.join(repository, 'fuzz', 'inputs', 'fit')), ...files(path.join(repository, 'fuzz', 'corpus', 'cost'))]) {
+    expectations.push([file, false]);
+  }
+  for (const file of files(path.join(repository, 'fuzz', 'results', 'witnesses'))) {
+    const ratio = witnesses.get(`${q.id}\0${file}`);
+    if (q.answer === 'no') expectations.push([file, false]);
+    else if (ratio !== undefined) expectations.push([file, ratio >= top]);
+  }
+  for (const target of [`quibrel-0002-fuzz-canary-${q.id}`, `quibrel-0002-fuzz-canary-${q.id}-cost-fed`]) {
+    for (const [file, fires] of expectations) {
+      const run = spawnSync(path.resolve(binaries, target), [path.resolve(file)], { encoding: 'utf8', cwd: fs.mkdtempSync(path.join(require('os').tmpdir(), 'canary-')) });
+      runs += 1;
+      const fired = run.signal === 'SIGABRT' || run.status === 134 || /deadly signal|ERROR: libFuzzer/.test(run.stderr);
+      const line = new RegExp(`^quibrel-0002-fuzz-canary-${q.id}: rung ${top}x met: ratio [0-9.]+ \\([0-9]+ of [0-9]+ instructions\\)$`, 'm');
+      if (fires && !(fired && line.test(run.stderr))) {
+        failures.push(`expected ${target} to fire on ${path.relative(repository, file)}, naming the question, the rung and the ratio; got status ${run.status} ${run.signal || ''}\n${run.stderr}`);
+      } else if (!fires && (fired || run.status !== 0)) {
+        failures.push(`expected ${target} not to fire on ${path.relative(repository, file)}; got status ${run.status} ${run.signal || ''}\n${run.stderr}`);
+      }
+    }
+  }
+}
+for (const failure of failures) console.error(failure);
+console.log(`${runs} canary runs, ${failures.length} failed`);
+process.exit(failures.length ? 1 : 0);
