@@ -19,6 +19,7 @@
 // On a disagreement the target prints the decoded case and every answer,
 // then aborts, which libFuzzer reports as a crash and saves the input.
 
+#include "int32_codec.h"
 #include "scaling.h"
 
 #include <algorithm>
@@ -57,11 +58,10 @@ public:
     bool empty() const { return _at >= _size; }
     uint8_t byte() { return _at < _size ? _data[_at++] : 0; }
     int32_t int32() {
-        uint32_t value = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            value |= static_cast<uint32_t>(byte()) << shift;
-        }
-        return static_cast<int32_t>(value);
+        const size_t left = _at < _size ? _size - _at : 0;
+        const int32_t value = int32_codec::load(_data + _at, left);
+        _at += left < 4 ? left : 4;
+        return value;
     }
 
 private:

@@ -50,7 +50,8 @@ void ask(cost_signal::Form form, const canary::Model& model, const std::vector<i
     const double ratio = static_cast<double>(instructions) / static_cast<double>(base);
     const double top = QUESTION.rungs[QUESTION.rungCount - 1];
     if (ratio >= top) {
-        std::fprintf(stderr, "quibrel-0002-fuzz-canary-%s: rung %gx met: ratio %.2f (%lld of %lld instructions)\n",
+        std::fprintf(stderr,
+                     "quibrel-0002-fuzz-canary-%s: rung %gx met: ratio %.2f (%lld of %lld instructions)\n",
                      QUESTION.id, top, ratio, instructions, base);
         std::abort();
     }

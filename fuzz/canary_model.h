@@ -17,15 +17,17 @@ namespace canary {
 
 // The instructions callgrind counts for one query with these counts.
 inline long long instructions(const Model& model, const work_measure::Counts& counts) {
-    const long long intercept = counts.calls >= 0 && counts.calls < static_cast<long long>(std::size(model.byCalls))
-                                    ? model.byCalls[counts.calls]
-                                    : 0;
-    return intercept + model.elements * counts.elements + model.nodes * counts.nodes + model.empty * counts.empty +
-           model.ends * counts.ends;
+    const long long intercept =
+        counts.calls >= 0 && counts.calls < static_cast<long long>(std::size(model.byCalls))
+            ? model.byCalls[counts.calls]
+            : 0;
+    return intercept + model.elements * counts.elements + model.nodes * counts.nodes +
+           model.empty * counts.empty + model.ends * counts.ends;
 }
 
 // One query of a form, through its counting twin, in instructions.
-template <typename Counting> long long query_instructions(const Model& model, const std::vector<int>& disabled) {
+template <typename Counting>
+long long query_instructions(const Model& model, const std::vector<int>& disabled) {
     return instructions(model, work_measure::count_query<Counting>(disabled));
 }
 

@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (QUIBREL_COST_FED) {
         cost_signal::record(cost_signal::Defect,
                             canary::query_instructions<work_measure::CountingList>(canary::DEFECT, disabled));
-        cost_signal::record(cost_signal::Fixed,
-                            canary::query_instructions<work_measure::CountingHashSet>(canary::FIXED, disabled));
-        cost_signal::record(cost_signal::Hardened,
-                            canary::query_instructions<work_measure::CountingTable>(canary::HARDENED, disabled));
+        cost_signal::record(cost_signal::Fixed, canary::query_instructions<work_measure::CountingHashSet>(
+                                                    canary::FIXED, disabled));
+        cost_signal::record(cost_signal::Hardened, canary::query_instructions<work_measure::CountingTable>(
+                                                       canary::HARDENED, disabled));
     }
 #if QUIBREL_HAVE_SEEDED
     query<scaling::SeededRouter>("seeded", disabled);

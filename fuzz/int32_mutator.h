@@ -33,7 +33,9 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     std::vector<int> values = int32_codec::decode(data, size);
     const size_t room = maxSize / 4 > values.size() ? maxSize / 4 - values.size() : 0;
     const size_t count = 1 + below(std::min<size_t>(room, 1 + below(256)));
-    const auto step = [](int from, long long by) { return static_cast<int>(static_cast<uint32_t>(from) + static_cast<uint32_t>(by)); };
+    const auto step = [](int from, long long by) {
+        return static_cast<int>(static_cast<uint32_t>(from) + static_cast<uint32_t>(by));
+    };
     switch (values.size() < 2 ? 0 : below(3)) {
     case 0:
         values.push_back(static_cast<int>(random()) ^ static_cast<int>(random() << 16));

@@ -21,9 +21,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-// The linker's bounds of the counters' section, where a target has one.
-extern "C" __attribute__((weak)) uint8_t __start___libfuzzer_extra_counters[];
-extern "C" __attribute__((weak)) uint8_t __stop___libfuzzer_extra_counters[];
+// The linker's bounds of the counters' section, where a target has one: the
+// names are the linker's, reserved as they are.
+extern "C" __attribute__((weak))
+uint8_t __start___libfuzzer_extra_counters[]; // NOLINT(bugprone-reserved-identifier)
+extern "C" __attribute__((weak))
+uint8_t __stop___libfuzzer_extra_counters[]; // NOLINT(bugprone-reserved-identifier)
 
 namespace {
 
@@ -33,12 +36,15 @@ void usage(std::FILE* to, const char* program) {
 
 void show_counters(const std::filesystem::path& path) {
     uint8_t* begin = __start___libfuzzer_extra_counters;
-    uint8_t* end = __stop___libfuzzer_extra_counters;
+    // The two bounds are one section's, though the compiler sees two arrays.
+    const size_t size = begin == nullptr ? 0
+                                         : reinterpret_cast<uintptr_t>(__stop___libfuzzer_extra_counters) -
+                                               reinterpret_cast<uintptr_t>(begin);
     std::printf("%s:", path.c_str());
-    for (uint8_t* counter = begin; begin != nullptr && counter < end; ++counter) {
-        if (*counter != 0) {
-            std::printf(" %td", counter - begin);
-            *counter = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (begin[i] != 0) {
+            std::printf(" %zu", i);
+            begin[i] = 0;
         }
     }
     std::printf("\n");

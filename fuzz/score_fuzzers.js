@@ -10,6 +10,8 @@
 //   progress.svg      the best ratio over time (gnuplot)
 //   engines.txt       each engine's version and full command
 //   witnesses/        every witness, once, named by its content's hash
+// and, when RESULTS is fuzz/results, what each question's engines answered
+// into expected.sarif, and the table into fuzz/README.md.
 // Exits 1 if a witness measures below its rung under callgrind.
 //   node score_fuzzers.js DIR RESULTS REPOSITORY DEFAULT_BUILD
 'use strict';
@@ -225,6 +227,24 @@ try {
 }
 fs.unlinkSync(script);
 fs.unlinkSync(dataFile);
+
+// expected.sarif says, per question, what the committed run answered, and
+// fuzz/README.md shows the table.
+const sarifFile = path.join(repository, 'expected.sarif');
+for (const question of sarif.runs[0].results[0].properties.resourceQuestions) {
+  const rows = [...summary.values()].filter((s) => s.question === question.id);
+  if (!rows.length) continue;
+  const top = question.rungs[question.rungs.length - 1];
+  question.fuzzers = {
+    table: 'fuzz/results/time-to-find.md',
+    answeredBy: rows.filter((s) => (s.byRung.get(top) || []).length > 0).map((s) => s.engine),
+    highestRung: Object.fromEntries(rows.map((s) => [s.engine, Math.max(0, ...[...s.byRung.keys()])])),
+  };
+}
+if (path.resolve(results) === path.join(repository, 'fuzz', 'results')) {
+  fs.writeFileSync(sarifFile, `${JSON.stringify(sarif, null, 2)}\n`);
+  execFileSync(path.join(repository, 'scripts', 'quote-into'), [path.join(repository, 'fuzz', 'README.md'), 'time-to-find', path.join(results, 'time-to-find.md')]);
+}
 
 if (failures.length) {
   console.error(`witnesses below their rung under callgrind:\n${failures.join('\n')}`);

@@ -19,7 +19,8 @@
 namespace {
 
 template <typename Counting>
-void print(const std::string& input, const char* form, const canary::Model& model, const std::vector<int>& disabled) {
+void print(const std::string& input, const char* form, const canary::Model& model,
+           const std::vector<int>& disabled) {
     const work_measure::Counts c = work_measure::count_query<Counting>(disabled);
     const long long instructions = canary::instructions(model, c);
     std::printf("%s,%s,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%.4f\n", input.c_str(), form, c.calls, c.tests,

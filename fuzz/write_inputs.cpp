@@ -97,7 +97,9 @@ int main(int argc, char** argv) {
         }
     }
     for (const auto& [name, values] : fit_inputs()) {
-        if (!write(argv[0], dir + "/fit/" + name + ".bin", values)) {
+        std::string path = dir;
+        path.append("/fit/").append(name).append(".bin");
+        if (!write(argv[0], path, values)) {
             return 1;
         }
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program built as the README says, on a machine with nothing but CMake
 # and a compiler:
-#   1. by the compiler alone, with the README's command;
+#   1. by the compiler alone, with the README's command, which must write
+#      where no other build writes;
 #   2. by CMake's default configure, on a machine without GoogleTest, Google
 #      Benchmark and Abseil (CMake is told they are not there): it leaves out
 #      the tests, the study and the seeded form, each with one line saying
@@ -28,9 +29,25 @@ expect_report() { # PROGRAM
   fi
 }
 
-# 1. From the repository root, so that the diagnostic names the bare file.
-(cd "$source_dir" && "$cxx" -std=c++17 -O2 -x c++ quibrel-0002-test -o "$work/compiler-only") &&
-  expect_report "$work/compiler-only" || status=1
+# 1. The README's own command, with this test's compiler, in a copy of the
+# file, so that the diagnostic names the bare file. It must write where no
+# other build writes: a directory that no configure (-B) and no script uses.
+command=$(grep -m 1 '^mkdir -p [^ ]* && g++ ' "$source_dir/README.md" || true)
+output=$(sed -n 's/.* -o \([^ ]*\)$/\1/p' <<<"$command")
+if [ -z "$command" ] || [ -z "$output" ]; then
+  echo "expected the README to give the compiler-only command" >&2
+  status=1
+else
+  out_dir=${output%%/*}
+  if grep -rqE -- "(-B|build=\\$\\{[0-9]:-)[^a-z]*$out_dir([ /\"]|$)|/$out_dir\\b" "$source_dir"/README.md "$source_dir"/*/README.md \
+    "$source_dir"/run-tests "$source_dir"/run-checks "$source_dir"/study "$source_dir"/fuzz "$source_dir"/score \
+    "$source_dir"/scripts 2>/dev/null || [ "$out_dir" = build ]; then
+    echo "expected the compiler-only build to write where no other build writes, not in $out_dir/" >&2
+    status=1
+  fi
+  cp "$source_dir/quibrel-0002-test" "$work/"
+  (cd "$work" && eval "${command//g++/\"\$cxx\"}") && expect_report "$work/$output" || status=1
+fi
 
 # 2.
 if ! cmake -S "$source_dir" -B "$work/build" -DCMAKE_CXX_COMPILER="$cxx" \

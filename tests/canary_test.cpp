@@ -21,7 +21,9 @@ using work_measure::Counts;
 std::vector<int> tested_successors(const std::vector<int>& disabled, long long& calls) {
     std::vector<int> tested;
     calls = 0;
-    auto enabled = [&](int region) { return std::find(disabled.begin(), disabled.end(), region) == disabled.end(); };
+    auto enabled = [&](int region) {
+        return std::find(disabled.begin(), disabled.end(), region) == disabled.end();
+    };
     for (int region = 1;; region += 2) {
         ++calls;
         for (int s = region + 1; s <= std::min(region + 3, scaling::REGIONS); ++s) {
@@ -54,7 +56,10 @@ Counts direct_set_count(const std::vector<int>& disabled) {
     for (int s : tested_successors(disabled, counts.calls)) {
         ++counts.tests;
         const size_t bucket = set.bucket(s);
-        const auto found = std::find(set.begin(bucket), set.end(bucket), s);
+        // The position within the bucket is what is counted, which the set's
+        // own find doesn't tell.
+        const auto found =
+            std::find(set.begin(bucket), set.end(bucket), s); // NOLINT(performance-inefficient-algorithm)
         if (found == set.end(bucket)) {
             counts.nodes += static_cast<long long>(set.bucket_size(bucket));
             counts.empty += set.bucket_size(bucket) == 0;

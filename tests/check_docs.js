@@ -1,0 +1,122 @@
+// Every figure a README or expected.sarif quotes from a results file, against
+// that file, so that the next drift fails a test instead of reaching a
+// reader; and no committed result holds a path of the machine that made it.
+//   node check_docs.js REPOSITORY
+'use strict';
+const fs = require('fs');
+const path = require('path');
+
+const repository = path.resolve(process.argv[2] || '');
+if (!process.argv[2]) {
+  console.error('usage: node check_docs.js REPOSITORY');
+  process.exit(2);
+}
+const read = (file) => fs.readFileSync(path.join(repository, file), 'utf8');
+const failures = [];
+const expect = (ok, message) => { if (!ok) failures.push(message); };
+const number = (text) => Number(String(text).replace(/,/g, ''));
+
+// The text between a README's <!-- NAME --> and <!-- /NAME --> markers.
+function block(doc, name) {
+  const text = read(doc);
+  const start = text.indexOf(`<!-- ${name} -->\n`);
+  const end = text.indexOf(`<!-- /${name} -->`);
+  expect(start >= 0 && end > start, `expected ${doc} to quote ${name} between its markers`);
+  return start >= 0 && end > start ? text.slice(start + `<!-- ${name} -->\n`.length, end) : '';
+}
+// The capture of a pattern in a document, which must be there.
+function quoted(doc, pattern) {
+  const match = read(doc).match(pattern);
+  expect(match, `expected ${doc} to say ${pattern}`);
+  return match ? match.slice(1) : [];
+}
+
+// study/results/work.csv: instructions per query by "form/padding/D".
+const work = new Map(read('study/results/work.csv').trim().split('\n').slice(1).map((l) => {
+  const [form, padding, d, instructions] = l.split(',');
+  return [`${form}/${padding}/${d}`, Number(instructions)];
+}));
+// study/results/summary.md: a row per family.
+const summary = new Map(read('study/results/summary.md').trim().split('\n').slice(2).map((l) => {
+  const cells = l.split('|').map((c) => c.trim());
+  return [cells[1], { growth: cells[4], model: cells[6] }];
+}));
+
+// --- The root README: the cost table and the sample report.
+for (const form of ['defect', 'fixed', 'hardened']) {
+  const [small, ordinary, crafted] = quoted('README.md', new RegExp(`^\\| ${form} \\| [^|]+ \\| ([\\d,]+) \\| ([\\d,]+) \\| ([\\d,]+) \\|$`, 'm'));
+  expect(number(small) === work.get(`${form}/benign/15`), `expected README's ${form} at D = 15 to be work.csv's ${work.get(`${form}/benign/15`)}`);
+  expect(number(ordinary) === work.get(`${form}/benign/15360`), `expected README's ${form} at 15360, ordinary, to be ${work.get(`${form}/benign/15360`)}`);
+  expect(number(crafted) === work.get(`${form}/adversarial/15360`), `expected README's ${form} at 15360, crafted, to be ${work.get(`${form}/adversarial/15360`)}`);
+}
+const [sample] = quoted('README.md', /A run of the -O3 build[^\n]*\n\n```\n([\s\S]*?)```/);
+const ratio = read('study/results/report-ratio.txt');
+expect(sample && ratio.endsWith(sample), "expected README's sample report to be the one study/results/report-ratio.txt holds");
+
+// --- study/README.md: the work model, the growth and the report's ratios.
+const [model] = quoted('study/README.md', /exactly (\d+ \+ [\d.]+·D) instructions/);
+expect(model === summary.get('defect/benign').model && model === summary.get('defect/adversarial').model,
+  `expected study/README's defect model ${model} to be summary.md's ${summary.get('defect/benign').model}`);
+const [defectGrowth, floodGrowth, hardenedGrowth] = quoted('study/README.md', /grows ([\d.]+×) under benign values,\s+the flooded hash set's ([\d.]+×), and the hardened form's ([\d.]+×)/);
+expect(defectGrowth === summary.get('defect/benign').growth, `expected the defect's growth ${defectGrowth} to be summary.md's`);
+expect(floodGrowth === summary.get('fixed/adversarial').growth, `expected the flood's growth ${floodGrowth} to be summary.md's`);
+expect(hardenedGrowth === summary.get('hardened/benign').growth, `expected the hardened growth ${hardenedGrowth} to be summary.md's`);
+const [o2, o3] = quoted('study/README.md', /\n?([\d.]+) at -O2, ([\d.]+) at -O3/);
+expect(ratio.includes(`-O2 median: ${o2}\n`) && ratio.includes(`-O3 median: ${o3}\n`), `expected the medians ${o2} and ${o3} of report-ratio.txt`);
+
+// --- score/README.md: the scorecard as score/run wrote it.
+expect(block('score/README.md', 'scorecard') === read('score/results/scorecard.md'), "expected score/README's table to be score/results/scorecard.md");
+
+// --- fuzz/README.md: the inputs' costs, the planted fault, the time-to-find table.
+const costs = new Map(read('fuzz/input-costs.csv').trim().split('\n').slice(1).map((l) => {
+  const [input, form, instructions] = l.split(',');
+  return [`${input}/${form}`, Number(instructions)];
+}));
+const [flooded, ordinaryCost] = quoted('fuzz/README.md', /costs (\d+) instructions under `adversarial-15360\.bin` and (\d+)\s+under `benign-15360\.bin`/);
+expect(number(flooded) === costs.get('adversarial-15360.bin/fixed') && number(ordinaryCost) === costs.get('benign-15360.bin/fixed'),
+  'expected fuzz/README\'s costs of the hash set to be input-costs.csv\'s');
+const [values960, values15360] = quoted('fuzz/README.md', /D − 15 values \(([\d,]+) and ([\d,]+)\)/);
+expect(number(values960) * 4 === fs.statSync(path.join(repository, 'fuzz/inputs/benign-960.bin')).size &&
+  number(values15360) * 4 === fs.statSync(path.join(repository, 'fuzz/inputs/benign-15360.bin')).size,
+  'expected fuzz/README\'s value counts to be those of the inputs');
+const planted = read('fuzz/results/planted-fault.csv').trim().split('\n').slice(1).map((l) => l.split(','));
+const found = planted.filter((p) => p[2] === 'yes').map((p) => Number(p[1])).sort((a, b) => a - b);
+const median = found.length % 2 ? found[(found.length - 1) / 2] : (found[found.length / 2 - 1] + found[found.length / 2]) / 2;
+const plantedText = `found in ${found.length} of ${planted.length} trials, median ${median.toFixed(1)} s, at most ${found[found.length - 1].toFixed(1)} s.\n`;
+expect(block('fuzz/README.md', 'planted') === plantedText, `expected fuzz/README to say: ${plantedText}`);
+const tableFile = 'fuzz/results/time-to-find.md';
+if (fs.existsSync(path.join(repository, tableFile))) {
+  expect(block('fuzz/README.md', 'time-to-find') === read(tableFile), `expected fuzz/README's table to be ${tableFile}`);
+}
+
+// --- expected.sarif: the work model and what the engines answered.
+const sarif = JSON.parse(read('expected.sarif'));
+const { fits } = sarif.runs[0].results[0].properties.workModel;
+for (const [family, { a, b }] of Object.entries(fits)) {
+  const text = `${a} + ${b.toFixed(2)}·D`;
+  expect(summary.get(family) && summary.get(family).model === text, `expected expected.sarif's ${family} model ${text} to be summary.md's ${summary.get(family) && summary.get(family).model}`);
+}
+if (fs.existsSync(path.join(repository, 'fuzz/results/time-to-find.csv'))) {
+  const rows = read('fuzz/results/time-to-find.csv').trim().split('\n').slice(1).map((l) => l.split(','));
+  for (const q of sarif.runs[0].results[0].properties.resourceQuestions) {
+    const top = String(q.rungs[q.rungs.length - 1]);
+    const answered = [...new Set(rows.filter((r) => r[1] === q.id && r[2] === top && r[4] !== '').map((r) => r[0]))].sort();
+    expect(q.fuzzers && JSON.stringify([...q.fuzzers.answeredBy].sort()) === JSON.stringify(answered),
+      `expected expected.sarif to say that ${answered.join(', ') || 'no engine'} answered ${q.id}, as time-to-find.csv does`);
+  }
+}
+
+// --- No committed result holds a path of the building machine.
+const resultFiles = ['study/results', 'fuzz/results', 'score/results'].flatMap((dir) =>
+  fs.existsSync(path.join(repository, dir)) ? fs.readdirSync(path.join(repository, dir)).map((f) => path.join(dir, f)) : [])
+  .concat(['fuzz/input-costs.csv', 'fuzz/work-model.csv', 'expected.sarif'])
+  .filter((f) => fs.statSync(path.join(repository, f)).isFile() && !f.endsWith('.svg'));
+for (const file of resultFiles) {
+  const text = read(file);
+  const where = text.match(/(^|[\s"'=(])(\/(work|home|tmp|root|build|srv|var\/tmp)\/[^\s"')]*)/m);
+  expect(!where && !text.includes(repository), `expected no path of the building machine in ${file}, got ${where ? where[2] : repository}`);
+}
+
+for (const failure of failures) console.error(failure);
+console.log(`checked ${resultFiles.length} result files and the READMEs' figures: ${failures.length} failures`);
+process.exit(failures.length ? 1 : 0);

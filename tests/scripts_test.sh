@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Every script and command-line program of the project answers as GNU tools
+# do: --help with a usage line on stdout and status 0; a bad option, or a
+# missing argument where one is needed, with a usage line on stderr, nothing
+# on stdout, and status 2. Then the installer as a user who is not root: it
+# names what is missing and lets the caller go on.
+#   scripts_test.sh REPOSITORY BUILD_DIR
+set -uo pipefail
+repository=$1 build=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "$*" >&2 && failures=$((failures + 1)); }
+
+# The command, and whether it needs an argument.
+commands=(
+  "run-tests|no" "run-checks|no" "study/work|no" "study/run|no" "study/report-ratio|no"
+  "study/measure-work|yes" "fuzz/run|no" "fuzz/measure-inputs|yes" "fuzz/fit-work-model|no"
+  "fuzz/score-fuzzers|no" "fuzz/time-planted-fault|no" "scripts/count-instructions|yes"
+  "scripts/install-prerequisites|yes" "scripts/quote-into|yes" "tools/sarif/validate|no"
+  "score/score|yes" "score/run|no"
+  "$build/fuzz/quibrel-0002-write-inputs|yes" "$build/fuzz/quibrel-0002-work-counts|yes"
+  "$build/fuzz/quibrel-0002-fuzz-cost|yes" "$build/fuzz/quibrel-0002-fuzz-agree|yes"
+)
+for entry in "${commands[@]}"; do
+  command=${entry%%|*} needs=${entry#*|}
+  [[ $command == /* ]] || command=$repository/$command
+  name=${command#"$repository"/}
+  out=$("$command" --help 2>"$work/err") status=$?
+  [ $status -eq 0 ] && [[ $out == usage:* ]] ||
+    fail "expected $name --help to print a usage line on stdout and exit 0, got $status: $out $(cat "$work/err")"
+  out=$("$command" --no-such-option 2>"$work/err") status=$?
+  [ $status -eq 2 ] && [ -z "$out" ] && grep -q '^usage:' "$work/err" ||
+    fail "expected $name --no-such-option to print a usage line on stderr only and exit 2, got $status: $out $(cat "$work/err")"
+  if [ "$needs" = yes ]; then
+    out=$("$command" 2>"$work/err") status=$?
+    [ $status -eq 2 ] && [ -z "$out" ] && grep -q '^usage:' "$work/err" ||
+      fail "expected $name with no argument to print a usage line on stderr only and exit 2, got $status: $out"
+  fi
+done
+
+# A user who is not root, and a package that isn't there: named, with the
+# command that installs it, and status 0, so that the caller goes on.
+mkdir "$work/bin"
+printf '#!/bin/sh\necho 1000\n' >"$work/bin/id" && chmod +x "$work/bin/id"
+out=$(PATH="$work/bin:$PATH" "$repository/scripts/install-prerequisites" quibrel-no-such-package 2>"$work/err") status=$?
+[ $status -eq 0 ] && grep -q 'missing Debian packages: quibrel-no-such-package; going on without them' "$work/err" &&
+  grep -q 'sudo apt-get install -y quibrel-no-such-package' "$work/err" ||
+  fail "expected the installer, as a user, to name the missing package and exit 0, got $status: $(cat "$work/err")"
+
+# The file runner counts only the inputs it ran, and fails on one it can't read.
+out=$("$build/fuzz/quibrel-0002-fuzz-cost" "$repository/fuzz/inputs/benign-960.bin" "$work/no such file" 2>"$work/err") status=$?
+[ $status -eq 1 ] && [ "$out" = "ran 1 inputs" ] && grep -q 'cannot read' "$work/err" ||
+  fail "expected the file runner to run 1 input of 2, say it could not read the other and exit 1, got $status: $out"
+
+[ $failures -eq 0 ] && echo "${#commands[@]} commands answer as GNU tools do"
+exit $((failures > 0))
