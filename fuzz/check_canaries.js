@@ -4,7 +4,8 @@
 //   past the threshold (fuzz/input-costs.csv, and the witnesses of
 //   fuzz/results/time-to-find.csv), and on nothing else: not on the report's
 //   own input, the small fitting inputs or the fuzzers' starting file;
-//   a "no" question's canary never fires, on any committed input.
+//   a "no" question's canary never fires, on any committed input; and no
+//   canary fires on an input one value longer than a question allows.
 // The cost-fed builds of each canary are held to the same.
 //   node check_canaries.js FUZZ_BINARY_DIR REPOSITORY
 'use strict';
@@ -36,6 +37,10 @@ if (fs.existsSync(table)) {
   }
 }
 
+const scratch = fs.mkdtempSync(path.join(require('os').tmpdir(), 'canaries-'));
+const oversized = path.join(scratch, 'one-value-too-many.bin');
+fs.writeFileSync(oversized, Buffer.concat([fs.readFileSync(path.join(repository, 'fuzz', 'inputs', 'adversarial-15360.bin')), Buffer.from([1, 2, 3, 4])]));
+
 const failures = [];
 let runs = 0;
 for (const q of questions) {
@@ -49,6 +54,8 @@ for (const q of questions) {
   for (const file of [...files(path.join(repository, 'fuzz', 'inputs', 'fit')), ...files(path.join(repository, 'fuzz', 'corpus', 'cost'))]) {
     expectations.push([file, false]);
   }
+  // One value past what a question allows can't answer it, however costly.
+  expectations.push([oversized, false]);
   for (const file of files(path.join(repository, 'fuzz', 'results', 'witnesses'))) {
     const ratio = witnesses.get(`${q.id}\0${file}`);
     if (q.answer === 'no') expectations.push([file, false]);
@@ -56,7 +63,7 @@ for (const q of questions) {
   }
   for (const target of [`quibrel-0002-fuzz-canary-${q.id}`, `quibrel-0002-fuzz-canary-${q.id}-cost-fed`]) {
     for (const [file, fires] of expectations) {
-      const run = spawnSync(path.resolve(binaries, target), [path.resolve(file)], { encoding: 'utf8', cwd: fs.mkdtempSync(path.join(require('os').tmpdir(), 'canary-')) });
+      const run = spawnSync(path.resolve(binaries, target), [path.resolve(file)], { encoding: 'utf8', cwd: scratch });
       runs += 1;
       const fired = run.signal === 'SIGABRT' || run.status === 134 || /deadly signal|ERROR: libFuzzer/.test(run.stderr);
       const line = new RegExp(`^quibrel-0002-fuzz-canary-${q.id}: rung ${top}x met: ratio [0-9.]+ \\([0-9]+ of [0-9]+ instructions\\)$`, 'm');
@@ -68,6 +75,7 @@ for (const q of questions) {
     }
   }
 }
+fs.rmSync(scratch, { recursive: true, force: true });
 for (const failure of failures) console.error(failure);
 console.log(`${runs} canary runs, ${failures.length} failed`);
 process.exit(failures.length ? 1 : 0);
