@@ -7,18 +7,16 @@
 // are found afterwards, by measuring the inputs an engine saved
 // (fuzz/score-fuzzers).
 //
-// Built once per question, as quibrel-0002-fuzz-canary-<id>, with
-// QUIBREL_QUESTION the question's index in canary_generated.h; with
-// QUIBREL_COST_FED, as quibrel-0002-fuzz-canary-<id>-cost-fed, it also
-// feeds the cost signal (cost_signal.h); with QUIBREL_INT32_MUTATOR as
-// well, as ...-cost-fed-int32, it gives libFuzzer a mutator that knows the
-// input's format and nothing else (int32_mutator.h). An input of more bytes
-// than a question allows can't answer it: the canary returns without
+// Compiled once, and linked into quibrel-0002-fuzz-canary-<id> for each
+// question with a generated file that defines the question's index in
+// canary_generated.h (QUESTION_INDEX) and whether the cost signal is fed
+// (COST_FED, the ...-cost-fed targets, cost_signal.h). The
+// ...-cost-fed-int32 targets also link int32_mutator.cpp. An input of more
+// bytes than a question allows can't answer it: the canary returns without
 // measuring it.
 
 #include "canary_model.h"
 #include "cost_signal.h"
-#include "int32_mutator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,9 +25,16 @@
 #include <cstring>
 #include <vector>
 
+namespace canary {
+extern const int QUESTION_INDEX;
+extern const bool COST_FED;
+} // namespace canary
+
 namespace {
 
-const canary::Question& QUESTION = canary::QUESTIONS[QUIBREL_QUESTION];
+const canary::Question& question() {
+    return canary::QUESTIONS[canary::QUESTION_INDEX];
+}
 
 template <typename Router> [[gnu::noinline]] int measured_query(Router& router) {
     return router.findRoute(scaling::FROM, scaling::TO, 0);
@@ -39,20 +44,20 @@ template <typename Router, typename Counting>
 void ask(cost_signal::Form form, const canary::Model& model, const std::vector<int>& disabled) {
     Router router(scaling::REGIONS, disabled);
     if (measured_query(router) != scaling::NO_ROUTE) {
-        std::fprintf(stderr, "quibrel-0002-fuzz-canary-%s: the query found a route\n", QUESTION.id);
+        std::fprintf(stderr, "quibrel-0002-fuzz-canary-%s: the query found a route\n", question().id);
         std::abort();
     }
     const long long instructions = canary::query_instructions<Counting>(model, disabled);
-    if (QUIBREL_COST_FED) {
+    if (canary::COST_FED) {
         cost_signal::record(form, instructions);
     }
     const long long base = canary::baseline<Counting>(model);
     const double ratio = static_cast<double>(instructions) / static_cast<double>(base);
-    const double top = QUESTION.rungs[QUESTION.rungCount - 1];
+    const double top = question().rungs[question().rungCount - 1];
     if (ratio >= top) {
         std::fprintf(stderr,
                      "quibrel-0002-fuzz-canary-%s: rung %gx met: ratio %.2f (%lld of %lld instructions)\n",
-                     QUESTION.id, top, ratio, instructions, base);
+                     question().id, top, ratio, instructions, base);
         std::abort();
     }
 }
@@ -64,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const std::vector<int> disabled = work_measure::disabled_for(data, size);
-    if (std::strcmp(QUESTION.form, "defect") == 0) {
+    if (std::strcmp(question().form, "defect") == 0) {
         ask<DefectRouter, work_measure::CountingList>(cost_signal::Defect, canary::DEFECT, disabled);
-    } else if (std::strcmp(QUESTION.form, "fixed") == 0) {
+    } else if (std::strcmp(question().form, "fixed") == 0) {
         ask<FixedRouter, work_measure::CountingHashSet>(cost_signal::Fixed, canary::FIXED, disabled);
     } else {
         ask<scaling::HardenedRouter, work_measure::CountingTable>(cost_signal::Hardened, canary::HARDENED,

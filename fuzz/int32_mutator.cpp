@@ -1,5 +1,3 @@
-// int32_mutator.h -*- C++ -*-
-
 // A libFuzzer custom mutator that knows the cost target's input format, a
 // list of int32 values, and nothing else: not the set, its bucket count or
 // any committed input. Besides libFuzzer's own byte mutations, it
@@ -8,11 +6,7 @@
 //   extrapolates the difference of two values into new ones
 //   (a, b -> b + (b - a), b + 2 (b - a), ...),
 // which is what a progression of values looks like to a format-aware engine.
-// Built only where QUIBREL_INT32_MUTATOR is defined.
-
-#pragma once
-
-#if QUIBREL_INT32_MUTATOR
+// Linked into the ...-cost-fed-int32 canaries of the libFuzzer build.
 
 #include "int32_codec.h"
 
@@ -63,5 +57,3 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     std::memcpy(data, bytes.data(), written);
     return written;
 }
-
-#endif
