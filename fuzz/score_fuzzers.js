@@ -20,9 +20,12 @@ const path = require('path');
 const crypto = require('crypto');
 const { execFileSync } = require('child_process');
 
-const [dir, results, repository, build] = process.argv.slice(2);
+// With --best TRIAL_DIR REPOSITORY DEFAULT_BUILD, it prints one trial's best
+// ratio so far, for fuzz/score-fuzzers' progress.
+const best = process.argv[2] === '--best';
+const [dir, results, repository, build] = best ? [process.argv[3], null, ...process.argv.slice(4)] : process.argv.slice(2);
 if (!build) {
-  console.error('usage: node score_fuzzers.js DIR RESULTS REPOSITORY DEFAULT_BUILD');
+  console.error('usage: node score_fuzzers.js DIR RESULTS REPOSITORY DEFAULT_BUILD | --best TRIAL_DIR REPOSITORY DEFAULT_BUILD');
   process.exit(2);
 }
 const MOST_BYTES = 61380;
@@ -90,6 +93,14 @@ const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
+
+if (best) {
+  const meta = readMeta(path.join(dir, 'meta'));
+  const inputs = savedInputs(dir, meta);
+  const ratioOf = ratios(inputs.map((i) => i.file), questions.get(meta.question).form);
+  console.log(Math.max(0, ...ratioOf.values()).toFixed(2));
+  process.exit(0);
+}
 
 const trials = [];
 for (const meta of execFileSync('find', [dir, '-name', 'meta', '-path', '*/*/*/*/meta'], { encoding: 'utf8' }).trim().split('\n').filter(Boolean)) {
