@@ -8,7 +8,8 @@
 //   time-to-find.md   per engine and rung: trials that found it, median time
 //                     and spread, best ratio
 //   progress.svg      the best ratio over time (gnuplot)
-//   engines.txt       each engine's version and full command
+//   engines.txt       each engine's version and full command (QUESTION for
+//                     the question's id, TRIAL for the trial's directory)
 //   witnesses/        every witness, once, named by its content's hash
 // and, when RESULTS is fuzz/results, what each question's engines answered
 // into expected.sarif, and the table into fuzz/README.md.
@@ -76,11 +77,16 @@ function ratios(files, form) {
 }
 
 const measuredCost = new Map();
+const scratch = fs.mkdtempSync(path.join(require('os').tmpdir(), 'score-fuzzers-'));
+process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
 function callgrindCost(file, form) {
   const key = `${file}\0${form}`;
   if (!measuredCost.has(key)) {
+    // measure-inputs writes CSV, and AFL++'s file names hold commas.
+    const copy = path.join(scratch, 'input.bin');
+    fs.copyFileSync(file, copy);
     const csv = execFileSync(path.join(repository, 'fuzz', 'measure-inputs'),
-      [path.join(build, 'fuzz', 'quibrel-0002-fuzz-cost'), file], { encoding: 'utf8' });
+      [path.join(build, 'fuzz', 'quibrel-0002-fuzz-cost'), copy], { encoding: 'utf8' });
     for (const line of csv.trim().split('\n').slice(1)) {
       const [, f, instructions] = line.split(',');
       measuredCost.set(`${file}\0${f}`, Number(instructions));
@@ -171,7 +177,7 @@ for (const name of fs.readdirSync(path.join(results, 'witnesses'))) {
 fs.writeFileSync(path.join(results, 'time-to-find.csv'), `${findRows.join('\n')}\n`);
 fs.writeFileSync(path.join(results, 'progress.csv'), `${progressRows.join('\n')}\n`);
 fs.writeFileSync(path.join(results, 'engines.txt'),
-  [...engines.values()].map((m) => `${m.engine}: ${m.version}\n  ${m.command.replaceAll(repository + '/', '')}`).join('\n') + '\n');
+  [...engines.values()].map((m) => `${m.engine}: ${m.version}\n  ${m.command.replaceAll(repository + '/', '').replaceAll(`canary-${m.question}`, 'canary-QUESTION')}`).join('\n') + '\n');
 
 // The table for people.
 const md = [];
@@ -217,19 +223,32 @@ for (const s of summary.values()) {
 }
 const dataFile = path.join(results, '.progress.dat');
 fs.writeFileSync(dataFile, plotData.map((p) => `# ${p.title}\n${p.lines.join('\n')}`).join('\n\n\n') + '\n');
-const plotted = plotData.flatMap((p, i) => [
-  `'${dataFile}' index ${i} using 1:3:4 with filledcurves fillstyle transparent solid 0.15 linecolor ${i + 1} notitle`,
-  `'${dataFile}' index ${i} using 1:2 with steps linecolor ${i + 1} linewidth 2 title '${p.title}'`,
-]).join(', \\\n  ');
+// One panel per "yes" question, one line per engine, in one colour per
+// engine throughout; the "no" question's control stays at 1 and is left to
+// the table.
+const engineNames = [...new Set(plotData.map((p) => p.title.split(' ')[0]))];
+const panels = [...questions.values()].filter((q) => q.answer === 'yes').map((q) => {
+  const lines = plotData.map((p, i) => ({ p, i })).filter(({ p }) => p.question === q.id).flatMap(({ p, i }) => {
+    const colour = engineNames.indexOf(p.title.split(' ')[0]) + 1;
+    return [
+      `'${dataFile}' index ${i} using 1:3:4 with filledcurves fillstyle transparent solid 0.12 linecolor ${colour} notitle`,
+      `'${dataFile}' index ${i} using 1:2 with steps linecolor ${colour} linewidth 2 title '${p.title.split(' ')[0]}'`,
+    ];
+  });
+  return `set title '${q.id}'\nplot ${lines.join(', \\\n  ')}`;
+});
 const script = path.join(results, '.progress.gp');
-fs.writeFileSync(script, `set terminal svg size 1000,600 dynamic font 'sans,11'
+fs.writeFileSync(script, `set terminal svg size 1100,480 dynamic font 'sans,11'
 set output '${path.join(results, 'progress.svg')}'
 set logscale xy
+set xrange [0.1:*]
+set yrange [0.9:*]
 set xlabel 'seconds'
-set ylabel 'best ratio so far: median of trials, band from least to most'
-set key outside right
-set title 'Best ratio over time, per engine and question'
-plot ${plotted}
+set ylabel 'best ratio so far (median of trials; band: least to most)'
+set key left top
+set multiplot layout 1,${panels.length} title 'Best ratio over time, per engine'
+${panels.join('\n')}
+unset multiplot
 `);
 try {
   execFileSync('gnuplot', [script]);
