@@ -197,6 +197,15 @@ for (const question of questions.values()) {
     });
     md.push(`| ${s.engine} | ${s.trials} | ${cells.join(' | ')} | ${Math.max(...s.best).toFixed(2)}× (${median(s.best).toFixed(2)}×) |`);
   }
+  const top = question.rungs[question.rungs.length - 1];
+  const answered = rows.filter((s) => (s.byRung.get(top) || []).length > 0);
+  const highest = Math.max(0, ...rows.flatMap((s) => [...s.byRung.keys()]));
+  const by = rows.filter((s) => s.byRung.has(highest)).map((s) => s.engine).join(', ');
+  md.push('', answered.length
+    ? `**Answered**, ${top}× reached by ${answered.map((s) => `${s.engine} (${s.byRung.get(top).length} of ${s.trials} trials)`).join(', ')}.`
+    : question.answer === 'no'
+      ? `**Never fired**, as it must not: ${highest ? `the highest rung reached was ${highest}×` : 'no engine reached even the first rung'}.`
+      : `**Open**: no engine reached ${top}×; ${highest ? `the highest rung reached was ${highest}×, by ${by}` : 'none reached even the first rung'}.`);
   md.push('');
 }
 md.push('Each cell: trials that reached the rung, of all, then the median seconds to reach it and, over several trials, the fastest and slowest. Ratios are callgrind\'s instructions for one query against the report\'s own query.');
