@@ -62,15 +62,29 @@ for (const q of questions) {
     else if (ratio !== undefined) expectations.push([file, ratio >= top]);
   }
   for (const target of [`quibrel-0002-fuzz-canary-${q.id}`, `quibrel-0002-fuzz-canary-${q.id}-cost-fed`]) {
-    for (const [file, fires] of expectations) {
-      const run = spawnSync(path.resolve(binaries, target), [path.resolve(file)], { encoding: 'utf8', cwd: scratch });
+    const run = (inputs) => {
       runs += 1;
-      const fired = run.signal === 'SIGABRT' || run.status === 134 || /deadly signal|ERROR: libFuzzer/.test(run.stderr);
-      const line = new RegExp(`^quibrel-0002-fuzz-canary-${q.id}: rung ${top}x met: ratio [0-9.]+ \\([0-9]+ of [0-9]+ instructions\\)$`, 'm');
-      if (fires && !(fired && line.test(run.stderr))) {
-        failures.push(`expected ${target} to fire on ${path.relative(repository, file)}, naming the question, the rung and the ratio; got status ${run.status} ${run.signal || ''}\n${run.stderr}`);
-      } else if (!fires && (fired || run.status !== 0)) {
-        failures.push(`expected ${target} not to fire on ${path.relative(repository, file)}; got status ${run.status} ${run.signal || ''}\n${run.stderr}`);
+      const result = spawnSync(path.resolve(binaries, target), inputs.map((f) => path.resolve(f)), { encoding: 'utf8', cwd: scratch });
+      result.fired = result.signal === 'SIGABRT' || result.status === 134 || /deadly signal|ERROR: libFuzzer/.test(result.stderr);
+      return result;
+    };
+    const line = new RegExp(`^quibrel-0002-fuzz-canary-${q.id}: rung ${top}x met: ratio [0-9.]+ \\([0-9]+ of [0-9]+ instructions\\)$`, 'm');
+    for (const [file] of expectations.filter(([, fires]) => fires)) {
+      const result = run([file]);
+      if (!(result.fired && line.test(result.stderr))) {
+        failures.push(`expected ${target} to fire on ${path.relative(repository, file)}, naming the question, the rung and the ratio; got status ${result.status} ${result.signal || ''}\n${result.stderr}`);
+      }
+    }
+    // The quiet ones in one run, which the file runner allows; one at a
+    // time only to name an input that made it fire.
+    const quiet = expectations.filter(([, fires]) => !fires).map(([file]) => file);
+    const together = run(quiet);
+    if (together.fired || together.status !== 0) {
+      for (const file of quiet) {
+        const result = run([file]);
+        if (result.fired || result.status !== 0) {
+          failures.push(`expected ${target} not to fire on ${path.relative(repository, file)}; got status ${result.status} ${result.signal || ''}\n${result.stderr}`);
+        }
       }
     }
   }

@@ -12,7 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -54,6 +54,6 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     }
     const std::string bytes = int32_codec::encode(values);
     const size_t written = std::min(bytes.size(), maxSize);
-    std::memcpy(data, bytes.data(), written);
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(written), data);
     return written;
 }

@@ -318,7 +318,13 @@ function format(scored, how) {
   return `${lines.join('\n')}\n`;
 }
 
-module.exports = { score, format, InputError, cweNumber, CSV_COLUMNS };
+// The per-tool map, keyed by the tool's name in lower case.
+function readToolMap(file) {
+  const map = fs.existsSync(file) ? readJson(file, 'the CWE map') : {};
+  return Object.fromEntries(Object.entries(map).filter(([k]) => !k.startsWith('_')).map(([k, v]) => [k.toLowerCase(), v]));
+}
+
+module.exports = { score, format, readToolMap, InputError, cweNumber, CSV_COLUMNS };
 
 if (require.main === module) {
   const usage = 'usage: score/score [--format table|csv|json] [--map CWE_MAP.json] EXPECTED.sarif TOOL.sarif';
@@ -343,9 +349,7 @@ if (require.main === module) {
     process.exit(2);
   }
   try {
-    const map = fs.existsSync(mapFile) ? readJson(mapFile, 'the CWE map') : {};
-    const toolMap = Object.fromEntries(Object.entries(map).filter(([k]) => !k.startsWith('_')).map(([k, v]) => [k.toLowerCase(), v]));
-    process.stdout.write(format(score(files[0], files[1], toolMap), how));
+    process.stdout.write(format(score(files[0], files[1], readToolMap(mapFile)), how));
   } catch (error) {
     if (!(error instanceof InputError)) throw error;
     console.error(`score: ${error.message}`);

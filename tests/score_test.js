@@ -31,10 +31,12 @@ function write(content) {
 function run(toolFile, expectedFile = expected, extra = []) {
   return spawnSync('node', [scorer, '--format', 'json', ...extra, expectedFile, toolFile], { encoding: 'utf8' });
 }
-function scoreOf(log, extra) {
-  const result = run(write(log), expected, extra);
-  assert.strictEqual(result.status, 0, result.stderr);
-  return JSON.parse(result.stdout);
+// The table's cases are scored in this process, as the command scores them;
+// the command itself is run for its output and status below.
+const { score, readToolMap } = require(scorer);
+const toolMap = readToolMap(path.join(repository, 'score', 'cwe-map.json'));
+function scoreOf(log) {
+  return score(expected, write(log), toolMap);
 }
 
 const at = (line, uri = 'quibrel-0002-test', extra = {}) => ({
@@ -156,6 +158,17 @@ for (const [name, make, message] of bad) {
     assert.strictEqual(result.stdout, '', 'expected no score');
   });
 }
+
+test('prints the score as JSON, CSV and a table', () => {
+  const json = run(expected);
+  assert.strictEqual(json.status, 0, json.stderr);
+  assert.strictEqual(JSON.parse(json.stdout).TP, 1);
+  const csv = spawnSync('node', [scorer, '--format', 'csv', expected, expected], { encoding: 'utf8' });
+  assert.match(csv.stdout, /^tool,results,TP,FN,FP,TN,/);
+  assert.match(csv.stdout.split('\n')[1], /^quibrel-0002,1,1,0,0,1,/);
+  const table = spawnSync('node', [scorer, expected, expected], { encoding: 'utf8' });
+  assert.match(table.stdout, /TP 1 {2}FN 0 {2}FP 0 {2}TN 1/);
+});
 
 test('refuses an expected file with no expected result, with status 2', () => {
   const result = run(expected, write(sarif([{ ruleId: 'CWE-407', kind: 'pass', locations: [at(SCAN)] }])));
