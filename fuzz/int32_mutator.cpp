@@ -10,9 +10,9 @@
 
 #include "int32_codec.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <random>
 #include <vector>
 
