@@ -65,7 +65,7 @@ void ask(cost_signal::Form form, const canary::Model& model, const std::vector<i
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > work_measure::MOST_BYTES) {
+    if (size > question().mostBytes) {
         return 0;
     }
     const std::vector<int> disabled = work_measure::disabled_for(data, size);

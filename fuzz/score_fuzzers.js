@@ -29,7 +29,6 @@ if (!build) {
   console.error('usage: node score_fuzzers.js DIR RESULTS REPOSITORY DEFAULT_BUILD | --best TRIAL_DIR REPOSITORY DEFAULT_BUILD');
   process.exit(2);
 }
-const MOST_BYTES = 61380;
 const sarif = JSON.parse(fs.readFileSync(path.join(repository, 'expected.sarif'), 'utf8'));
 const questions = new Map(sarif.runs[0].results[0].properties.resourceQuestions.map((q) => [q.id, q]));
 
@@ -46,7 +45,8 @@ function filesIn(folder) {
 }
 
 // What an engine saved: libFuzzer's corpus and crashes, AFL++'s queue and
-// crashes; each with the seconds since the trial began.
+// crashes; each with the seconds since the trial began, and no larger than
+// the question allows.
 function savedInputs(trialDir, meta) {
   const start = Number(meta.start);
   const files = [
@@ -57,7 +57,7 @@ function savedInputs(trialDir, meta) {
   ];
   return files
     .map((file) => ({ file, seconds: Math.max(0, fs.statSync(file).mtimeMs / 1000 - start), bytes: fs.statSync(file).size }))
-    .filter((f) => f.bytes <= MOST_BYTES);
+    .filter((f) => f.bytes <= questions.get(meta.question).mostBytes);
 }
 
 // The measure's ratio of each file for a form, a batch of files at a time.
@@ -236,7 +236,7 @@ fs.writeFileSync(dataFile, plotData.map((p) => `# ${p.title}\n${p.lines.join('\n
 // engine throughout; the "no" question's control stays at 1 and is left to
 // the table.
 const engineNames = [...new Set(plotData.map((p) => p.title.split(' ')[0]))];
-const panels = [...questions.values()].filter((q) => q.answer === 'yes').map((q) => {
+const panels = [...questions.values()].filter((q) => q.answer === 'yes' && plotData.some((p) => p.question === q.id)).map((q) => {
   const lines = plotData.map((p, i) => ({ p, i })).filter(({ p }) => p.question === q.id).flatMap(({ p, i }) => {
     const colour = engineNames.indexOf(p.title.split(' ')[0]) + 1;
     return [

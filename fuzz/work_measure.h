@@ -33,10 +33,6 @@
 
 namespace work_measure {
 
-// The largest input a question allows: the crafted 15,360-value list less
-// the report's own 15 values, four bytes each.
-const size_t MOST_BYTES = 61380;
-
 // The cost target's disabled list: the report's own values, then the input's.
 inline std::vector<int> disabled_for(const uint8_t* data, size_t size) {
     std::vector<int> disabled = scaling::report_disabled();
