@@ -19,6 +19,9 @@
 #include <unordered_set>
 #include <vector>
 
-#define main quibrel_report_main
+// Weak, so that any number of files of one program may include it; it is
+// still compiled as the program compiles it, which the measured code of the
+// routers around it depends on.
+#define main __attribute__((weak)) quibrel_report_main
 #include "quibrel-0002-test"
 #undef main

@@ -13,6 +13,9 @@
 const fs = require('fs');
 const path = require('path');
 const crypto = require('crypto');
+const labels = require('../variants/labels.js');
+
+const { BASELINE } = labels;
 
 const failures = [];
 const expect = (ok, message) => { if (!ok) failures.push(message); };
@@ -35,19 +38,25 @@ function checkFacts(repository) {
   expect(sarif.version === '2.1.0', 'expected SARIF version 2.1.0');
   const run = sarif.runs[0];
   const results = sarif.runs.flatMap((r) => r.results);
-  const fails = results.filter((r) => r.kind === 'fail');
-  const passes = results.filter((r) => r.kind === 'pass');
-  expect(fails.length === 1 && passes.length === 1 && results.length === 2,
-    `expected one result of kind fail and one of kind pass, got ${results.map((r) => r.kind)}`);
+  const baseline = results.filter((r) => r.properties.variant.id === BASELINE);
+  const fails = baseline.filter((r) => r.kind === 'fail');
+  const passes = baseline.filter((r) => r.kind === 'pass');
+  expect(fails.length === 1 && passes.length === 1 && baseline.length === 2 && results[0] === fails[0],
+    `expected the baseline's result of kind fail first, and one of kind pass, got ${baseline.map((r) => r.kind)}`);
   const [result] = fails;
   const [good] = passes;
-  expect(result.ruleId === 'CWE-407' && good.ruleId === 'CWE-407', 'expected both results under the rule CWE-407');
+  expect(results.every((r) => r.ruleId === 'CWE-407'), 'expected every result under the rule CWE-407');
+  checkVariants(repository, run, results.filter((r) => !baseline.includes(r)));
 
   const bytes = fs.readFileSync(path.join(repository, 'quibrel-0002-test'));
-  const [artifact] = run.artifacts;
-  const sha = crypto.createHash('sha256').update(bytes).digest('hex');
-  expect(artifact.length === bytes.length && artifact.hashes['sha-256'] === sha,
-    `expected the artifact's length ${bytes.length} and SHA-256 ${sha}, as quibrel-0002-test has now; got ${artifact.length} and ${artifact.hashes['sha-256']}`);
+  for (const artifact of run.artifacts) {
+    const uri = artifact.location.uri;
+    const content = fs.readFileSync(path.join(repository, uri));
+    const sha = crypto.createHash('sha256').update(content).digest('hex');
+    expect(artifact.length === content.length && artifact.hashes['sha-256'] === sha,
+      `expected the artifact ${uri}'s length ${content.length} and SHA-256 ${sha}, as it has now; got ${artifact.length} and ${artifact.hashes['sha-256']}`);
+  }
+  expect(run.artifacts[0].location.uri === 'quibrel-0002-test', 'expected the program as the first artifact');
   expect(run.automationDetails && run.automationDetails.id === 'quibrel-0002/expected/', 'expected the case id in automationDetails');
   const policy = run.properties && run.properties.matchingPolicy;
   expect(policy && policy.cwe.exact.includes('CWE-407') && policy.cwe.related.length > 0 && policy.location,
@@ -123,6 +132,60 @@ function checkFacts(repository) {
       expect(fs.existsSync(file) && fs.statSync(file).size === measured.bytes, `expected ${measured.uri} of ${measured.bytes} bytes`);
     }
   }
+}
+
+// Every variant's two results: each names a region that holds its snippet,
+// under the comment that says what it costs, within its extent, the block of
+// namespace bad or good; the artifact index names its file; the fingerprints
+// are its own; a bad form claims O(D) per test and a good twin doesn't; its
+// growth is what variants/labels.js fits to the committed curve; and every
+// variant of variants/ has both results.
+function checkVariants(repository, run, results) {
+  const growth = new Map(labels.fit(path.join(repository, 'variants/results/work.csv'), path.join(repository, 'expected.sarif'))
+    .map((r) => [`${r.variant}/${r.role}`, r]));
+  const seen = new Set();
+  for (const r of results) {
+    const { variant } = r.properties;
+    const key = `${variant.id}/${variant.role}`;
+    expect(!seen.has(key), `expected one result for ${key}`);
+    seen.add(key);
+    expect((variant.role === 'bad' && r.kind === 'fail') || (variant.role === 'good' && r.kind === 'pass'), `expected ${key} to be of kind ${variant.role === 'bad' ? 'fail' : 'pass'}`);
+    const locations = [...r.locations, ...(r.relatedLocations || [])];
+    for (const location of locations) {
+      const where = location.physicalLocation;
+      const { uri, index } = where.artifactLocation;
+      expect(uri.startsWith(`variants/${variant.id}`) && run.artifacts[index].location.uri === uri, `expected ${key}'s location in its own file, with its artifact index, got ${uri}`);
+      const file = fs.readFileSync(path.join(repository, uri), 'utf8').split('\n');
+      const { startLine, endLine } = where.region;
+      expect(file.slice(startLine - 1, endLine).join('\n') === where.region.snippet.text, `expected ${uri}:${startLine}-${endLine} to hold ${key}'s snippet`);
+      const context = where.contextRegion;
+      expect(file[context.startLine - 1] === `namespace ${variant.role} {` && closingLine(file, context.startLine) === context.endLine,
+        `expected ${key}'s extent to be its namespace ${variant.role} block in ${uri}`);
+      expect(context.startLine <= startLine && endLine <= context.endLine, `expected ${key}'s region within its extent`);
+      expect(location.logicalLocations[0].fullyQualifiedName === `${variant.id}::${variant.role}`, `expected ${key}'s logical location`);
+    }
+    const primary = r.locations[0].physicalLocation;
+    const file = fs.readFileSync(path.join(repository, primary.artifactLocation.uri), 'utf8').split('\n');
+    expect(file[primary.region.startLine - 2].trim() === `// ${variant.cost}`, `expected ${key}'s region under its cost comment "// ${variant.cost}"`);
+    expect(/^O\(D\) per test\b/.test(variant.cost) === (variant.role === 'bad'), `expected only a bad form to claim O(D) per test, ${key} claims ${variant.cost}`);
+    const fingerprint = crypto.createHash('sha256').update(primary.region.snippet.text).digest('hex');
+    expect(r.partialFingerprints['logicalLocation/v1'] === `${variant.id}::${variant.role}` && r.partialFingerprints['snippetSha256/v1'] === fingerprint,
+      `expected ${key}'s partialFingerprints from its logical location and its snippet's SHA-256`);
+    const fitted = growth.get(key);
+    const g = r.properties.growth;
+    expect(fitted && g.perAddedValue === fitted.perValue && g.perValuePerTest === fitted.perValuePerTest &&
+      g.instructionsPerQuery[0] === fitted.from && g.instructionsPerQuery[1] === fitted.to,
+    `expected ${key}'s growth to be the fit of its committed curve, ${fitted && fitted.perValue} per added value`);
+  }
+  const registered = new Set();
+  for (const name of fs.readdirSync(path.join(repository, 'variants')).filter((n) => n.endsWith('.cpp'))) {
+    const match = fs.readFileSync(path.join(repository, 'variants', name), 'utf8').match(/^QUIBREL_VARIANT\((\w+),/m);
+    if (match) registered.add(match[1]);
+  }
+  for (const id of registered) {
+    expect(seen.has(`${id}/bad`) && seen.has(`${id}/good`), `expected both results of the variant ${id}`);
+  }
+  expect(registered.size >= 16, `expected the suite's variants, found ${registered.size}`);
 }
 
 function checkValidation(output) {

@@ -1,8 +1,9 @@
 // forms.h -*- C++ -*-
 
-// The study's own ways of holding the disabled regions, beside the program's
-// two routers: the same graph and the same exhaustive search, with the
-// membership test left to a type of its own.
+// The program's search over any membership test, and the study's own ways of
+// holding the disabled regions beside the program's two routers: the same
+// graph and the same exhaustive search, with the membership test left to a
+// type of its own.
 //
 //   HardenedRouter  a table indexed by region: O(1) for any values
 //   SeededRouter    Abseil's flat_hash_set, whose hash is seeded per process
@@ -19,6 +20,19 @@
 #endif
 
 namespace scaling {
+
+// The program's graph over regions 1..n, for searches written out in full:
+// region i leads to i+1, i+2 and i+3, in that order, where they exist; entry
+// 0 has no successors.
+inline std::vector<std::vector<int>> successors(int n) {
+    std::vector<std::vector<int>> adjacency(static_cast<size_t>(n) + 1);
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= 3 && i + j <= n; ++j) {
+            adjacency[static_cast<size_t>(i)].push_back(i + j);
+        }
+    }
+    return adjacency;
+}
 
 // The search of the program's routers, over any membership test. Set has a
 // constructor from (n, disabled) and a contains(region).
