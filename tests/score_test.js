@@ -1,7 +1,9 @@
 // The scorer (score/score.js) against the real expected.sarif, on a table of
 // small SARIF logs: each says where a tool put a result and how it named its
-// CWE, and what the score must be. Then the bad inputs, each of which must
-// be refused with a message and status 2, never scored.
+// CWE, or how it marked it, and what the score must be; TP, FN, FP and TN are
+// the baseline's, the program's own pair, unless a case says otherwise. Then
+// the suite's scores, and the bad inputs, each of which must be refused with
+// a message and status 2, never scored nor answered with a stack trace.
 //   node --test tests/score_test.js
 'use strict';
 const test = require('node:test');
@@ -38,6 +40,13 @@ const toolMap = readToolMap(path.join(repository, 'score', 'cwe-map.json'));
 function scoreOf(log) {
   return score(expected, write(log), toolMap);
 }
+const expectedLog = JSON.parse(fs.readFileSync(expected, 'utf8'));
+// The outcomes of the program's own pair, the baseline, in a suite's score.
+function baseline(scored) {
+  const counts = { TP: 0, FN: 0, FP: 0, TN: 0 };
+  for (const e of scored.perExpected) if (e.variant === 'CWE407_list_loop__01') counts[e.outcome] += 1;
+  return counts;
+}
 
 const at = (line, uri = 'quibrel-0002-test', extra = {}) => ({
   physicalLocation: { artifactLocation: { uri, ...extra }, region: { startLine: line } },
@@ -49,7 +58,7 @@ const cases = [
   {
     name: 'expected.sarif itself: the defect found, the good twin not flagged',
     log: JSON.parse(fs.readFileSync(expected, 'utf8')),
-    score: { TP: 1, FN: 0, FP: 0, TN: 1 },
+    score: { TP: 1, FN: 0, FP: 0, TN: 1, recall: 1, precision: 1, falsePositiveRate: 0, score: 1 },
   },
   {
     name: 'the result moved into FixedRouter: a false positive and a miss',
@@ -133,19 +142,136 @@ const cases = [
     log: sarif([{ ruleId: 'CWE-407', kind: 'pass', locations: [at(SCAN)] }]),
     score: { TP: 0, results: 0 },
   },
+  // Results the tool itself does not assert, or no longer holds.
+  ...[
+    ['suppressed with status accepted', { suppressions: [{ kind: 'inSource', status: 'accepted' }] }],
+    ['suppressed with no status', { suppressions: [{ kind: 'external' }] }],
+    ['of baselineState absent', { baselineState: 'absent' }],
+    ['of kind informational', { kind: 'informational' }],
+    ['of kind review', { kind: 'review' }],
+    ['of kind open', { kind: 'open' }],
+    ['of level none', { level: 'none' }],
+  ].map(([how, marks]) => ({
+    name: `a result ${how} is listed apart, not scored`,
+    log: sarif([{ ruleId: 'CWE-407', locations: [at(SCAN)], ...marks }]),
+    score: { TP: 0, FN: 1, results: 0, notFindings: 1 },
+  })),
+  {
+    name: 'a suppression under review, or rejected, leaves a finding',
+    log: sarif([{ ruleId: 'CWE-407', locations: [at(SCAN)], baselineState: 'unchanged', suppressions: [{ kind: 'inSource', status: 'underReview' }, { kind: 'external', status: 'rejected' }] }]),
+    score: { TP: 1, notFindings: 0 },
+  },
+  // The CWE is read strictly.
+  {
+    name: 'a taxonomy counts as CWE only by its exact name',
+    log: sarif([{ ruleId: 'x', taxa: [{ id: '407', toolComponent: { name: 'NOT-CWE' } }], locations: [at(SCAN)] }]),
+    score: { TP: 0, locationOnlyInDefect: 1 },
+  },
+  {
+    name: "a taxonomy counts as CWE by the GUID of the run's CWE taxonomy",
+    log: sarif([{ ruleId: 'x', taxa: [{ id: '407', toolComponent: { guid: 'AAAAAAAA-0000-0000-0000-000000000407' } }], locations: [at(SCAN)] }],
+      { taxonomies: [{ name: 'CWE', guid: 'aaaaaaaa-0000-0000-0000-000000000407' }] }),
+    score: { TP: 1 },
+  },
+  {
+    name: 'every CWE of a tag counts',
+    log: sarif([{ ruleId: 'x', properties: { tags: ['CWE-405/CWE-407'] }, locations: [at(SCAN)] }]),
+    score: { TP: 1, relatedInDefect: 0 },
+  },
+  // Entries of shapes the scorer doesn't know are passed over, not fatal.
+  {
+    name: 'null entries in taxa, relationships, extensions and results',
+    log: {
+      version: '2.1.0',
+      runs: [null, {
+        tool: { driver: { name: 'probe', rules: [null, { id: 'scan', relationships: [null, { target: null }, { target: { id: '407', toolComponent: { name: 'CWE' } } }] }] }, extensions: [null, 7] },
+        results: [null, 3, { ruleId: 'scan', taxa: [null, 'x'], locations: [null] }, { ruleId: 'scan', taxa: [null], locations: [at(SCAN)], message: null, suppressions: [null] }],
+      }],
+    },
+    score: { TP: 1, skipped: 3, withoutLocation: 1 },
+  },
+  // Which paths name the program: its own path at the end of the tool's.
+  ...[
+    ['../quibrel-0002-test', 1],
+    ['build/../quibrel-0002-test', 1],
+    ['..%2Fquibrel-0002-test', 1],
+    ['https://example.org/tree/main/quibrel-0002-test', 1],
+    ['other/quibrel-0002-test', 1],
+    ['myquibrel-0002-test', 0],
+    ['quibrel-0002-test/x', 0],
+  ].map(([uri, tp]) => ({
+    name: `the path ${uri} ${tp ? 'names' : 'does not name'} the program`,
+    log: sarif([{ ruleId: 'CWE-407', locations: [at(SCAN, uri)] }]),
+    score: { TP: tp },
+  })),
 ];
 
 for (const c of cases) {
   test(c.name, () => {
     const scored = scoreOf(c.log);
+    const pair = baseline(scored);
     for (const [key, value] of Object.entries(c.score)) {
-      assert.strictEqual(scored[key], value, `expected ${key} ${value}, got ${scored[key]}`);
+      const got = key in pair ? pair[key] : scored[key];
+      assert.strictEqual(got, value, `expected ${key} ${value}, got ${got}`);
     }
+  });
+}
+
+// --- The suite: a score over every variant.
+function atRegion(e) {
+  const where = e.locations[0].physicalLocation;
+  return { physicalLocation: { artifactLocation: { uri: where.artifactLocation.uri }, region: { startLine: where.region.startLine } } };
+}
+test("a log of expected.sarif's own fail results scores recall 1 and precision 1", () => {
+  const fails = expectedLog.runs[0].results.filter((r) => r.kind === 'fail');
+  const scored = scoreOf(sarif(fails.map((r) => ({ ruleId: 'CWE-407', locations: [atRegion(r)] }))));
+  assert.deepStrictEqual([scored.TP, scored.FN, scored.FP, scored.recall, scored.precision, scored.score], [fails.length, 0, 0, 1, 1, 1]);
+});
+test('a log that flags every extent scores the precision that the ratio of bad to good gives', () => {
+  const all = expectedLog.runs[0].results;
+  const bad = all.filter((r) => r.kind === 'fail').length;
+  const scored = scoreOf(sarif(all.map((r) => ({ ruleId: 'CWE-407', locations: [atRegion(r)] }))));
+  assert.deepStrictEqual([scored.TP, scored.FP, scored.TN, scored.recall, scored.falsePositiveRate, scored.score], [bad, all.length - bad, 0, 1, 1, 0]);
+  assert.strictEqual(scored.precision, Number((bad / all.length).toFixed(3)));
+});
+test('a hit is credited to the variant whose extent holds it, and only to it', () => {
+  const target = expectedLog.runs[0].results.find((r) => r.properties.variant.id === 'CWE407_set_find__41' && r.kind === 'fail');
+  const scored = scoreOf(sarif([{ ruleId: 'CWE-407', locations: [atRegion(target)] }]));
+  const hit = scored.perExpected.filter((e) => e.outcome === 'TP');
+  assert.deepStrictEqual(hit.map((e) => `${e.variant}/${e.role}`), ['CWE407_set_find__41/bad']);
+  assert.strictEqual(scored.recall, Number((1 / scored.perExpected.filter((e) => e.kind === 'fail').length).toFixed(3)));
+});
+
+// --- Time grows with the log, not with its product with anything.
+function rulesLog(n) {
+  const rules = Array.from({ length: n }, (_, i) => ({ id: `rule-${i}`, properties: { tags: ['style'] } }));
+  return sarif(Array.from({ length: n }, (_, i) => ({ ruleId: `rule-${n - 1 - i}`, locations: [at(MAIN)] })), { rules });
+}
+function chainLog(n) {
+  const bases = Object.fromEntries(Array.from({ length: n }, (_, i) => [`B${i}`, { uri: `d${i}/`, ...(i + 1 < n ? { uriBaseId: `B${i + 1}` } : {}) }]));
+  return sarif(Array.from({ length: n / 2 }, () => ({ ruleId: 'x', locations: [at(MAIN, 'quibrel-0002-test', { uriBaseId: 'B0' })] })), { originalUriBaseIds: bases });
+}
+for (const [name, make, n] of [['rules looked up by id', rulesLog, 60000], ['a chain of uriBaseIds', chainLog, 10000]]) {
+  test(`scores a log of ${name} in time about linear in its size`, () => {
+    const small = write(make(n / 10));
+    const large = write(make(n));
+    const seconds = (file) => {
+      const start = process.hrtime.bigint();
+      score(expected, file, toolMap);
+      return Number(process.hrtime.bigint() - start) / 1e9;
+    };
+    seconds(small);
+    const ratio = seconds(large) / Math.max(seconds(small), 1e-3);
+    // Ten times the log: about ten times the time if linear, a hundred if not.
+    assert.ok(ratio < 35, `expected about 10x the time for 10x the log, measured ${ratio.toFixed(1)}x`);
   });
 }
 
 const bad = [
   ['a file that is not JSON', () => write('not json {'), /not JSON/],
+  ['a file that is not UTF-8', () => { const f = write(''); fs.writeFileSync(f, Buffer.from('{"version":"2.1.0","runs":[{"results":[{"message":{"text":"\xff"}}]}]}', 'latin1')); return f; }, /not valid UTF-8/],
+  ['a log whose uriBaseIds form a cycle', () => write(sarif([{ ruleId: 'x', locations: [at(SCAN, 'quibrel-0002-test', { uriBaseId: 'A' })] }], { originalUriBaseIds: { A: { uri: 'a/', uriBaseId: 'B' }, B: { uri: 'b/', uriBaseId: 'A' } } })), /uriBaseId "[AB]" is defined in terms of itself/],
+  ['a log of another SARIF version', () => write({ version: '2.2', runs: [] }), /this scorer reads SARIF 2\.1\.0/],
   ['JSON that is not SARIF', () => write({ hello: 'world' }), /not a SARIF log/],
   ['SARIF 1.0', () => write({ version: '1.0.0', runs: [] }), /SARIF 1\.0/],
   ['a log with no runs', () => write({ version: '2.1.0', runs: [] }), /no runs/],
@@ -162,12 +288,42 @@ for (const [name, make, message] of bad) {
 test('prints the score as JSON, CSV and a table', () => {
   const json = run(expected);
   assert.strictEqual(json.status, 0, json.stderr);
-  assert.strictEqual(JSON.parse(json.stdout).TP, 1);
+  assert.strictEqual(JSON.parse(json.stdout).TP, 21);
   const csv = spawnSync('node', [scorer, '--format', 'csv', expected, expected], { encoding: 'utf8' });
-  assert.match(csv.stdout, /^tool,results,TP,FN,FP,TN,/);
-  assert.match(csv.stdout.split('\n')[1], /^quibrel-0002,1,1,0,0,1,/);
+  assert.match(csv.stdout, /^tool,results,TP,FN,FP,TN,.*,recall,precision,falsePositiveRate,score,/);
+  assert.match(csv.stdout.split('\n')[1], /^"quibrel-0002",21,21,0,0,21,/);
   const table = spawnSync('node', [scorer, expected, expected], { encoding: 'utf8' });
-  assert.match(table.stdout, /TP 1 {2}FN 0 {2}FP 0 {2}TN 1/);
+  assert.match(table.stdout, /TP 21 {2}FN 0 {2}FP 0 {2}TN 21\n {2}recall 1 {2}precision 1 {2}false-positive rate 0 {2}TPR - FPR 1/);
+});
+
+test('scores a log over part of the suite against that part alone, with --artifact', () => {
+  const result = run(expected, expected, ['--artifact', 'quibrel-0002-test']);
+  const scored = JSON.parse(result.stdout);
+  assert.deepStrictEqual([scored.TP, scored.FN, scored.FP, scored.TN], [1, 0, 0, 1]);
+});
+
+test('reads the log from standard input for -', () => {
+  const result = spawnSync('node', [scorer, '--format', 'json', expected, '-'], { input: fs.readFileSync(expected), encoding: 'utf8' });
+  assert.strictEqual(result.status, 0, result.stderr);
+  assert.strictEqual(JSON.parse(result.stdout).TP, 21);
+});
+
+test("neutralises what a log writes: no control character reaches the table, no formula the CSV", () => {
+  const file = write({ version: '2.1.0', runs: [{ tool: { driver: { name: '=HYPERLINK("x")' } }, results: [{ ruleId: 'esc\u001b[31mred', message: { text: 'bell\u0007' }, locations: [at(SCAN)] }] }] });
+  const table = spawnSync('node', [scorer, expected, file], { encoding: 'utf8' });
+  assert.doesNotMatch(table.stdout, /[\u0000-\u0009\u000b-\u001f]/, 'expected no control character but newlines');
+  assert.match(table.stdout, /esc\\u001b\[31mred/);
+  const csv = spawnSync('node', [scorer, '--format', 'csv', expected, file], { encoding: 'utf8' });
+  assert.match(csv.stdout.split('\n')[1], /^"'=HYPERLINK\(""x""\)",/);
+});
+
+test('refuses a CWE map that is missing or not a map of tools, with status 2', () => {
+  for (const [map, message] of [[path.join(work, 'no-such-map.json'), /cannot read the CWE map: ENOENT/], [write('null'), /not a JSON object of tools/]]) {
+    const result = run(expected, expected, ['--map', map]);
+    assert.strictEqual(result.status, 2, result.stderr);
+    assert.match(result.stderr, message);
+    assert.doesNotMatch(result.stderr, /\n\s+at /, 'expected no stack trace');
+  }
 });
 
 test('refuses an expected file with no expected result, with status 2', () => {
