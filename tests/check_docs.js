@@ -106,8 +106,19 @@ if (fs.existsSync(path.join(repository, 'fuzz/results/time-to-find.csv'))) {
   }
 }
 
+// --- variants/README.md: the labels table as variants/measure wrote it, and
+// the root README's count of variants as expected.sarif holds them.
+expect(block('variants/README.md', 'labels') === read('variants/results/labels.md'),
+  'expected variants/README.md to quote variants/results/labels.md as it stands (variants/measure)');
+const expectedVariants = new Set(JSON.parse(read('expected.sarif')).runs[0].results.map((r) => r.properties.variant.id));
+const [more] = quoted('README.md', /the suite: (\d+) more ways to write the defect/);
+expect(Number(more) === expectedVariants.size - 1, `expected README to count ${expectedVariants.size - 1} variants beside the baseline, as expected.sarif does, not ${more}`);
+const [perTest] = quoted('variants/README.md', /divides the\s+slope by the (\d+) tests of the query that find nothing/);
+const labelRule = JSON.parse(read('expected.sarif')).runs[0].properties.matchingPolicy.labels;
+expect(Number(perTest) === labelRule.testsThatFindNothing, `expected variants/README's ${perTest} tests to be the rule's ${labelRule.testsThatFindNothing}`);
+
 // --- No committed result holds a path of the building machine.
-const resultFiles = ['study/results', 'fuzz/results', 'score/results'].flatMap((dir) =>
+const resultFiles = ['study/results', 'fuzz/results', 'score/results', 'variants/results'].flatMap((dir) =>
   fs.existsSync(path.join(repository, dir)) ? fs.readdirSync(path.join(repository, dir)).map((f) => path.join(dir, f)) : [])
   .concat(['fuzz/input-costs.csv', 'fuzz/work-model.csv', 'expected.sarif'])
   .filter((f) => fs.statSync(path.join(repository, f)).isFile() && !f.endsWith('.svg'));
