@@ -34,12 +34,12 @@ fs.writeFileSync(fresh, measured.stdout.replace(/^[^\n]*/, 'variant,role,D,instr
 // variants are compared.
 const failures = labels.check(fresh, expected).filter((f) => !f.startsWith(`${labels.BASELINE}/`));
 if (reference === '1') {
-  const committed = new Map(fs.readFileSync(path.join(repository, 'variants/results/work.csv'), 'utf8').trim().split('\n').slice(1)
-    .map((l) => [l.split(',').slice(0, 3).join('/'), l.split(',')[3]]));
-  for (const line of fs.readFileSync(fresh, 'utf8').trim().split('\n').slice(1)) {
-    const cells = line.split(',');
-    const key = cells.slice(0, 3).join('/');
-    if (committed.get(key) !== cells[3]) failures.push(`${key}: measured ${cells[3]}, committed ${committed.get(key)}`);
+  const key = (row) => `${row.variant}/${row.role}/${row.D}`;
+  const committed = new Map(labels.readCsv(path.join(repository, 'variants/results/work.csv')).map((row) => [key(row), row.instructions_per_query]));
+  for (const row of labels.readCsv(fresh)) {
+    if (committed.get(key(row)) !== row.instructions_per_query) {
+      failures.push(`${key(row)}: measured ${row.instructions_per_query}, committed ${committed.get(key(row))}`);
+    }
   }
 }
 fs.rmSync(work, { recursive: true, force: true });

@@ -102,7 +102,7 @@ function check(workCsv, expectedFile) {
   return failures;
 }
 
-module.exports = { fit, check, COLUMNS, BASELINE };
+module.exports = { fit, check, readCsv, COLUMNS, BASELINE };
 
 if (require.main === module) {
   const usage = 'usage: node variants/labels.js --csv|--markdown|--check WORK_CSV [EXPECTED]';

@@ -39,8 +39,8 @@ const int LONG_LOOP = 6;
 }
 
 // Measures one <id>/<bad|good>/<D>; false if the name names none.
-bool measure_named(const std::string& name) {
-    for (const variants::Variant& variant : variants::all()) {
+bool measure_named(const std::vector<variants::Variant>& suite, const std::string& name) {
+    for (const variants::Variant& variant : suite) {
         for (const char* role : {"bad", "good"}) {
             const std::string prefix = variant.id + "/" + role + "/";
             if (name.rfind(prefix, 0) != 0) {
@@ -75,15 +75,16 @@ bool measure_named(const std::string& name) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> names(argv + 1, argv + argc);
+    const std::vector<variants::Variant> suite = variants::all();
     if (names.size() == 1 && names[0] == "--list") {
-        for (const variants::Variant& variant : variants::all()) {
+        for (const variants::Variant& variant : suite) {
             std::printf("%s\t%s\t%s\t%s\n", variant.id.c_str(), variant.scan.c_str(), variant.site.c_str(),
                         variant.twin.c_str());
         }
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (names.empty()) {
-        for (const variants::Variant& variant : variants::all()) {
+        for (const variants::Variant& variant : suite) {
             for (const char* role : {"bad", "good"}) {
                 for (int d : DISABLED_COUNTS) {
                     names.push_back(variant.id + "/" + role + "/" + std::to_string(d));
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     }
     for (const std::string& name : names) {
         try {
-            if (!measure_named(name)) {
+            if (!measure_named(suite, name)) {
                 std::fprintf(stderr, "quibrel-0002-variants-work: no such measurement: %s\n", name.c_str());
                 return 2;
             }
