@@ -6,20 +6,49 @@
 //        BuildDirectory, Ranges), on stdout
 //   node convert.js cppcheck-xml RESULTS.xml   SARIF, keeping each result's
 //        cwe attribute, which the multitool's converter drops
-//   node convert.js gcc-json DIAGNOSTICS.json  SARIF from GCC's JSON
-//        diagnostics (GCC 12 has no SARIF output)
-//   node convert.js clang-sarif OUTPUT         the SARIF of Clang's
-//        -fdiagnostics-format=sarif, without the lines Clang writes around it
+//   node convert.js gcc-json DIAGNOSTICS.json...  one SARIF log from GCC's
+//        JSON diagnostics of one or more translation units (GCC 12 has no
+//        SARIF output)
+//   node convert.js clang-sarif OUTPUT...      the SARIF of Clang's
+//        -fdiagnostics-format=sarif, without the lines Clang writes around
+//        it; the runs of several translation units in one log
+//   node convert.js merge LOG.sarif...         the runs of several logs in one
+// Input that is not what its kind says gets a message and status 2; entries
+// of an unknown shape are skipped.
 'use strict';
 const fs = require('fs');
 
-const [kind, file] = process.argv.slice(2);
-const usage = 'usage: node convert.js tidy-yaml|cppcheck-xml|gcc-json|clang-sarif FILE';
-if (!['tidy-yaml', 'cppcheck-xml', 'gcc-json', 'clang-sarif'].includes(kind) || !file) {
+const kinds = ['tidy-yaml', 'cppcheck-xml', 'gcc-json', 'clang-sarif', 'merge'];
+const usage = `usage: node convert.js ${kinds.join('|')} FILE...`;
+const [kind, ...files] = process.argv.slice(2);
+if (kind === '--help' || kind === '-h') {
+  console.log(usage);
+  process.exit(0);
+}
+const single = ['tidy-yaml', 'cppcheck-xml'].includes(kind);
+if (!kinds.includes(kind) || !files.length || (single && files.length > 1)) {
   console.error(usage);
   process.exit(2);
 }
-const text = fs.readFileSync(file, 'utf8');
+
+class InputError extends Error {}
+const isObject = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
+const str = (v) => (typeof v === 'string' ? v : undefined);
+const num = (v) => (Number.isInteger(v) && v > 0 ? v : undefined);
+function read(file) {
+  try {
+    return fs.readFileSync(file, 'utf8');
+  } catch (e) {
+    throw new InputError(`${file}: ${e.code === 'ENOENT' ? 'no such file' : e.message}`);
+  }
+}
+function json(file, text) {
+  try {
+    return JSON.parse(text);
+  } catch (e) {
+    throw new InputError(`${file}: not JSON (${e.message})`);
+  }
+}
 const log = (name, version, results) => ({
   $schema: 'https://json.schemastore.org/sarif-2.1.0.json',
   version: '2.1.0',
@@ -30,7 +59,7 @@ const location = (uri, line, column) => ({
 });
 const level = (severity) => ({ error: 'error', warning: 'warning', note: 'note' }[severity] || 'note');
 
-function tidyYaml() {
+function tidyYaml(text) {
   const out = [];
   let dropping = -1;
   for (const line of text.split('\n')) {
@@ -47,7 +76,7 @@ function tidyYaml() {
   return out.join('\n');
 }
 
-function cppcheckXml() {
+function cppcheckXml(text) {
   const unescape = (s) => s.replace(/&quot;/g, '"').replace(/&apos;/g, "'").replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
   const attributes = (s) => Object.fromEntries([...s.matchAll(/(\w+)="([^"]*)"/g)].map(([, k, v]) => [k, unescape(v)]));
   const version = (text.match(/<cppcheck version="([^"]*)"/) || [])[1] || '';
@@ -66,30 +95,67 @@ function cppcheckXml() {
   return log('cppcheck', version, results);
 }
 
-function gccJson() {
-  const diagnostics = JSON.parse(text || '[]');
+// GCC writes a JSON array of diagnostics, each with children, to any depth;
+// the walk keeps its own stack, so no depth of nesting exhausts the call stack.
+function gccJson(inputs) {
   const results = [];
-  const walk = (d) => {
-    const caret = ((d.locations || [])[0] || {}).caret || {};
-    results.push({
-      ruleId: d.option || d.kind,
-      level: level(d.kind),
-      message: { text: d.message },
-      locations: caret.file ? [location(caret.file, caret.line, caret.column)] : [],
-      ...(d.metadata && d.metadata.cwe ? { properties: { cwe: `CWE-${d.metadata.cwe}` } } : {}),
-    });
-    (d.children || []).filter((c) => c.kind !== 'note').forEach(walk);
-  };
-  diagnostics.forEach(walk);
+  for (const [file, text] of inputs) {
+    const diagnostics = text.trim() === '' ? [] : json(file, text);
+    if (!Array.isArray(diagnostics)) throw new InputError(`${file}: not GCC's JSON diagnostics (an array of diagnostics)`);
+    const stack = [...diagnostics].reverse();
+    while (stack.length) {
+      const d = stack.pop();
+      if (!isObject(d)) continue;
+      const first = Array.isArray(d.locations) && isObject(d.locations[0]) ? d.locations[0] : {};
+      const caret = isObject(first.caret) ? first.caret : {};
+      const cwe = isObject(d.metadata) && num(d.metadata.cwe);
+      results.push({
+        ruleId: str(d.option) || str(d.kind) || 'unknown',
+        level: level(d.kind),
+        message: { text: str(d.message) || '' },
+        locations: str(caret.file) ? [location(caret.file, num(caret.line), num(caret.column))] : [],
+        ...(cwe ? { properties: { cwe: `CWE-${cwe}` } } : {}),
+      });
+      const children = Array.isArray(d.children) ? d.children.filter((c) => isObject(c) && c.kind !== 'note') : [];
+      for (let i = children.length - 1; i >= 0; i--) stack.push(children[i]);
+    }
+  }
   return log('GCC', '', results);
 }
 
-function clangSarif() {
-  // The log is the one line that starts with a brace; Clang's own lines
-  // ("N warnings generated.") come before and after it.
-  const line = text.split('\n').find((l) => l.startsWith('{'));
-  return JSON.parse(line || '{}');
+function sarifRuns(file, value) {
+  if (!isObject(value) || !Array.isArray(value.runs)) throw new InputError(`${file}: not a SARIF log (no runs)`);
+  return value.runs;
 }
 
-const converted = { 'tidy-yaml': tidyYaml, 'cppcheck-xml': cppcheckXml, 'gcc-json': gccJson, 'clang-sarif': clangSarif }[kind]();
-process.stdout.write(typeof converted === 'string' ? converted : `${JSON.stringify(converted, null, 2)}\n`);
+// The log is the one line that starts with a brace; Clang's own lines
+// ("N warnings generated.") come before and after it.
+function clangSarif(inputs) {
+  const runs = inputs.flatMap(([file, text]) => {
+    const line = text.split('\n').find((l) => l.startsWith('{'));
+    if (!line) throw new InputError(`${file}: no SARIF log in Clang's output`);
+    return sarifRuns(file, json(file, line));
+  });
+  return { $schema: 'https://json.schemastore.org/sarif-2.1.0.json', version: '2.1.0', runs };
+}
+
+function merge(inputs) {
+  const runs = inputs.flatMap(([file, text]) => sarifRuns(file, json(file, text)));
+  return { $schema: 'https://json.schemastore.org/sarif-2.1.0.json', version: '2.1.0', runs };
+}
+
+try {
+  const inputs = files.map((f) => [f, read(f)]);
+  const converted = {
+    'tidy-yaml': () => tidyYaml(inputs[0][1]),
+    'cppcheck-xml': () => cppcheckXml(inputs[0][1]),
+    'gcc-json': () => gccJson(inputs),
+    'clang-sarif': () => clangSarif(inputs),
+    merge: () => merge(inputs),
+  }[kind]();
+  process.stdout.write(typeof converted === 'string' ? converted : `${JSON.stringify(converted, null, 2)}\n`);
+} catch (e) {
+  if (!(e instanceof InputError)) throw e;
+  console.error(`convert.js: ${e.message}`);
+  process.exit(2);
+}
