@@ -220,7 +220,9 @@ function cwesOf(index, result, toolMap) {
   }
   const map = toolMap[index.toolName];
   const mapped = isObject(map) && Object.prototype.hasOwnProperty.call(map, ruleId) ? map[ruleId] : undefined;
-  if (mapped) found.push(cweNumber(mapped));
+  // An entry is the CWE, or an object that gives it with the documentation
+  // the mapping rests on.
+  if (mapped) found.push(cweNumber(isObject(mapped) ? mapped.cwe : mapped));
   return [...new Set(found.filter((c) => c !== null))];
 }
 

@@ -66,6 +66,21 @@ expect(ratio.includes(`-O2 median: ${o2}\n`) && ratio.includes(`-O3 median: ${o3
 
 // --- score/README.md: the scorecard as score/run wrote it.
 expect(block('score/README.md', 'scorecard') === read('score/results/scorecard.md'), "expected score/README's table to be score/results/scorecard.md");
+// The recall its prose gives the two rows that find part of the suite.
+{
+  const [header, ...rows] = read('score/results/scorecard.csv').trim().split('\n').map((l) => l.match(/("([^"]|"")*"|[^,]*)(,|$)/g).map((c) => c.replace(/,$/, '').replace(/^"|"$/g, '')));
+  const row = (prefix) => rows.find((r) => r[0].startsWith(prefix)) || [];
+  const prose = read('score/README.md');
+  // In the order the prose gives them: clang-tidy's check, then the rule.
+  const said = [...prose.matchAll(/recall (\d+) of (\d+)/g)].map((m) => `${m[1]} of ${m[2]}`);
+  const held = ['clang-tidy-14 (every check)', "the case's own ast-grep rule"].map((tool) => {
+    const r = row(tool);
+    const [tp, fn] = [Number(r[header.indexOf('TP')]), Number(r[header.indexOf('FN')])];
+    return `${tp} of ${tp + fn}`;
+  });
+  expect(JSON.stringify(said) === JSON.stringify(held), `expected score/README to give recall ${held.join(', then ')}, as scorecard.csv has it; it says ${said.join(', ')}`);
+}
+expect(block('score/README.md', 'matrix') === read('score/results/matrix.md'), "expected score/README's matrix to be score/results/matrix.md");
 
 // --- fuzz/README.md: the inputs' costs, the planted fault, the time-to-find table.
 const costs = new Map(read('fuzz/input-costs.csv').trim().split('\n').slice(1).map((l) => {

@@ -234,6 +234,13 @@ test('a log that flags every extent scores the precision that the ratio of bad t
   assert.deepStrictEqual([scored.TP, scored.FP, scored.TN, scored.recall, scored.falsePositiveRate, scored.score], [bad, all.length - bad, 0, 1, 1, 0]);
   assert.strictEqual(scored.precision, Number((bad / all.length).toFixed(3)));
 });
+test("clang-tidy's inefficient-algorithm check counts as CWE-407 by the map's documented entry", () => {
+  const target = expectedLog.runs[0].results.find((r) => r.properties.variant.id === 'CWE407_set_find__41' && r.kind === 'fail');
+  const log = { version: '2.1.0', runs: [{ tool: { driver: { name: 'Clang-Tidy' } },
+    results: [{ ruleId: 'performance-inefficient-algorithm', locations: [atRegion(target)] }] }] };
+  const scored = scoreOf(log);
+  assert.deepStrictEqual([scored.TP, scored.locationOnlyInDefect], [1, 0], 'expected the mapped finding to be a TP');
+});
 test('a hit is credited to the variant whose extent holds it, and only to it', () => {
   const target = expectedLog.runs[0].results.find((r) => r.properties.variant.id === 'CWE407_set_find__41' && r.kind === 'fail');
   const scored = scoreOf(sarif([{ ruleId: 'CWE-407', locations: [atRegion(target)] }]));
