@@ -135,4 +135,35 @@ TEST(WorkMeasure, GrowsForTheFloodedSetAndTheListAlikeButNotForOrdinaryValuesInT
         << "expected the crafted values to lengthen the walks several times";
 }
 
+// The study's README explains the flood from these counts. At D = 15,360
+// each bucket the query tests holds about 529 crafted values; the lookups of
+// the 14 absent successors walk their whole buckets, and the 29 that find a
+// disabled region stop at it, about half-way through theirs on average,
+// since the inserts and rehashes leave it among the crafted values.
+TEST(WorkMeasure, WalksWholeBucketsForAbsentSuccessorsAndHalfOfOneForEachFoundRegionUnderTheFlood) {
+    const std::vector<int> disabled = scaling::padded_disabled(15360, scaling::Padding::Adversarial);
+    std::unordered_set<int> set;
+    for (int value : disabled) {
+        set.insert(set.end(), value);
+    }
+    long long calls = 0, absent = 0, absentNodes = 0, found = 0, foundNodes = 0;
+    for (int s : tested_successors(disabled, calls)) {
+        const size_t bucket = set.bucket(s);
+        const auto at = std::find(set.begin(bucket), set.end(bucket), s); // NOLINT(performance-inefficient-algorithm)
+        if (at == set.end(bucket)) {
+            ++absent;
+            absentNodes += static_cast<long long>(set.bucket_size(bucket));
+        } else {
+            ++found;
+            foundNodes += std::distance(set.begin(bucket), at) + 1;
+        }
+    }
+    EXPECT_EQ(absent, 14) << "expected 14 lookups of absent successors";
+    EXPECT_EQ(absentNodes, 7408) << "expected the absent successors' lookups to walk 14 whole buckets";
+    EXPECT_EQ(found, 29) << "expected 29 lookups that find a disabled region";
+    EXPECT_EQ(foundNodes, 8487) << "expected the found regions' lookups to walk part of their buckets";
+    EXPECT_EQ(work_measure::count_query<work_measure::CountingHashSet>(disabled).nodes, 15895)
+        << "expected the canaries' measure to count the same 15,895 nodes";
+}
+
 } // namespace
