@@ -12,7 +12,9 @@
 //                     the question's id, TRIAL for the trial's directory)
 //   witnesses/        every witness, once, named by its content's hash
 // and, when RESULTS is fuzz/results, what each question's engines answered
-// into expected.sarif, and the table into fuzz/README.md.
+// into expected.sarif, and the table into fuzz/README.md. RESULTS "auto" is
+// fuzz/results for a run at least as large as the committed one, and
+// build-score/results for a smaller one.
 // Exits 1 if a witness measures below its rung under callgrind.
 //   node score_fuzzers.js DIR RESULTS REPOSITORY DEFAULT_BUILD
 'use strict';
@@ -24,7 +26,7 @@ const { execFileSync } = require('child_process');
 // With --best TRIAL_DIR REPOSITORY DEFAULT_BUILD, it prints one trial's best
 // ratio so far, for fuzz/score-fuzzers' progress.
 const best = process.argv[2] === '--best';
-const [dir, results, repository, build] = best ? [process.argv[3], null, ...process.argv.slice(4)] : process.argv.slice(2);
+const [dir, resultsArgument, repository, build] = best ? [process.argv[3], null, ...process.argv.slice(4)] : process.argv.slice(2);
 if (!build) {
   console.error('usage: node score_fuzzers.js DIR RESULTS REPOSITORY DEFAULT_BUILD | --best TRIAL_DIR REPOSITORY DEFAULT_BUILD');
   process.exit(2);
@@ -117,6 +119,38 @@ if (!trials.length) {
   console.error(`no trials under ${dir}`);
   process.exit(2);
 }
+
+// RESULTS "auto": the committed results are replaced only by a run at least
+// as large as the one that made them, in engines, trials and seconds each; a
+// smaller one, a try, writes to build-score/results. A RESULTS named
+// outright is written whatever the run.
+const committedResults = path.join(repository, 'fuzz', 'results');
+function runSize(rows) {
+  return {
+    engines: new Set(rows.map((r) => r.engine)),
+    trials: Math.max(0, ...rows.map((r) => Number(r.trial))),
+    seconds: Math.min(...rows.map((r) => Number(r.budget)).filter((b) => b > 0)),
+  };
+}
+function committedRun() {
+  const file = path.join(committedResults, 'time-to-find.csv');
+  if (!fs.existsSync(file)) return null;
+  const [header, ...lines] = fs.readFileSync(file, 'utf8').trim().split('\n').map((l) => l.split(','));
+  return runSize(lines.map((l) => Object.fromEntries(header.map((h, i) => [h, l[i]]))));
+}
+const describe = (r) => `${r.engines.size} engines, ${r.trials} trials of ${r.seconds} s`;
+let results = resultsArgument;
+if (resultsArgument === 'auto') {
+  const committed = committedRun();
+  const now = runSize(trials.map((t) => t.meta));
+  const smaller = committed && ([...committed.engines].some((e) => !now.engines.has(e)) || now.trials < committed.trials || now.seconds < committed.seconds);
+  results = smaller ? path.join(repository, 'build-score', 'results') : committedResults;
+  if (smaller) {
+    console.log(`this run (${describe(now)}) is smaller than the committed one (${describe(committed)}): it writes to ${path.relative(repository, results)}, and --results fuzz/results would replace the committed results`);
+  }
+}
+const replacing = path.resolve(results) === committedResults;
+if (replacing) console.log('replacing the committed results in fuzz/results, and what expected.sarif and fuzz/README.md say of them');
 
 fs.mkdirSync(path.join(results, 'witnesses'), { recursive: true });
 const baselines = new Map();
@@ -280,7 +314,7 @@ for (const question of sarif.runs[0].results[0].properties.resourceQuestions) {
     highestRung: Object.fromEntries(rows.map((s) => [s.engine, Math.max(0, ...[...s.byRung.keys()])])),
   };
 }
-if (path.resolve(results) === path.join(repository, 'fuzz', 'results')) {
+if (replacing) {
   fs.writeFileSync(sarifFile, `${JSON.stringify(sarif, null, 2)}\n`);
   execFileSync(path.join(repository, 'scripts', 'quote-into'), [path.join(repository, 'fuzz', 'README.md'), 'time-to-find', path.join(results, 'time-to-find.md')]);
 }
@@ -289,4 +323,5 @@ if (failures.length) {
   console.error(`witnesses below their rung under callgrind:\n${failures.join('\n')}`);
   process.exit(1);
 }
-console.log(`wrote ${results}: time-to-find.csv, progress.csv, time-to-find.md, progress.svg, engines.txt, ${keptWitnesses.size} witnesses`);
+console.log(`wrote ${results}: time-to-find.csv, progress.csv, time-to-find.md, progress.svg, engines.txt, ${keptWitnesses.size} witnesses${
+  replacing ? '; rewrote expected.sarif (what the engines answered, per question) and the table in fuzz/README.md' : ''}`);
