@@ -5,6 +5,7 @@
 # on stdout, and status 2. Then the installer as a user who is not root: it
 # names what is missing and lets the caller go on.
 #   scripts_test.sh REPOSITORY BUILD_DIR
+# shellcheck disable=SC2015 # each check is "test && test || fail", and fail never fails
 set -uo pipefail
 repository=$1 build=$2
 work=$(mktemp -d)
@@ -18,7 +19,7 @@ commands=(
   "study/measure-work|yes" "fuzz/run|no" "fuzz/measure-inputs|yes" "fuzz/fit-work-model|no"
   "fuzz/score-fuzzers|no" "fuzz/time-planted-fault|no" "scripts/count-instructions|yes"
   "scripts/install-prerequisites|yes" "scripts/quote-into|yes" "tools/sarif/validate|no"
-  "score/score|yes" "score/run|no"
+  "score/score|yes" "score/run|no" "scripts/skipped-tests|yes" "variants/measure|no" "variants/write-expected|no"
   "$build/fuzz/quibrel-0002-write-inputs|yes" "$build/fuzz/quibrel-0002-work-counts|yes"
   "$build/fuzz/quibrel-0002-fuzz-cost|yes" "$build/fuzz/quibrel-0002-fuzz-agree|yes"
 )
@@ -52,6 +53,30 @@ out=$(PATH="$work/bin:$PATH" "$repository/scripts/install-prerequisites" quibrel
 out=$("$build/fuzz/quibrel-0002-fuzz-cost" "$repository/fuzz/inputs/benign-960.bin" "$work/no such file" 2>"$work/err") status=$?
 [ $status -eq 1 ] && [ "$out" = "ran 1 inputs" ] && grep -q 'cannot read' "$work/err" ||
   fail "expected the file runner to run 1 input of 2, say it could not read the other and exit 1, got $status: $out"
+
+# The test command's list of skipped tests: each with the reason it gave,
+# a command test's "skipped: ..." line or the line after GoogleTest's
+# "Skipped", and none of the tests that ran.
+cat >"$work/junit.xml" <<'XML'
+<testsuite tests="3" skipped="2">
+	<testcase name="Memcheck.Runs" status="notrun"><skipped message="SKIP_RETURN_CODE=77"/>
+		<system-out>skipped: valgrind is not installed (Debian package valgrind)
+</system-out></testcase>
+	<testcase name="Program.LeavesOut" status="notrun"><skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
+		<system-out>[ RUN      ] Program.LeavesOut
+tests/program_test.cpp:106: Skipped
+faketime &amp; AddressSanitizer deadlock
+[  SKIPPED ] Program.LeavesOut (0 ms)
+</system-out></testcase>
+	<testcase name="Ran.Fine" status="run"><system-out>skipped: not really</system-out></testcase>
+</testsuite>
+XML
+out=$("$repository/scripts/skipped-tests" "$work/junit.xml" 2>&1) status=$?
+expected="2 tests were skipped:
+  Memcheck.Runs: valgrind is not installed (Debian package valgrind)
+  Program.LeavesOut: faketime & AddressSanitizer deadlock"
+[ $status -eq 0 ] && [ "$out" = "$expected" ] ||
+  fail "expected the list of skipped tests with their reasons, got $status: $out"
 
 [ $failures -eq 0 ] && echo "${#commands[@]} commands answer as GNU tools do"
 exit $((failures > 0))
