@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by study/run and study/work: where they write, and the build they
 # measure.
 #   STUDY_BUILD_DIR   the study's own Release build (build-study by default)
@@ -51,6 +52,7 @@ study_build_description() {
 # The command prefix that pins a measurement to one CPU, in the array pin,
 # and its description, in pinned: the last CPU this process may use, since
 # the first tends to take the interrupts. Empty where there is no taskset.
+# shellcheck disable=SC2034 # pin and pinned are read by the scripts that source this
 study_pin() {
   pin=()
   pinned="not pinned (no taskset)"
