@@ -24,7 +24,11 @@ const files = (dir) => (fs.existsSync(dir) ? fs.readdirSync(dir).map((f) => path
 
 // Ratios that callgrind measured, by input and form.
 const costs = new Map();
-for (const line of fs.readFileSync(path.join(repository, 'fuzz', 'input-costs.csv'), 'utf8').trim().split('\n').slice(1)) {
+for (const line of fs
+  .readFileSync(path.join(repository, 'fuzz', 'input-costs.csv'), 'utf8')
+  .trim()
+  .split('\n')
+  .slice(1)) {
   const [input, form, instructions] = line.split(',');
   costs.set(`${input}/${form}`, Number(instructions));
 }
@@ -39,7 +43,13 @@ if (fs.existsSync(table)) {
 
 const scratch = fs.mkdtempSync(path.join(require('os').tmpdir(), 'canaries-'));
 const oversized = path.join(scratch, 'one-value-too-many.bin');
-fs.writeFileSync(oversized, Buffer.concat([fs.readFileSync(path.join(repository, 'fuzz', 'inputs', 'adversarial-15360.bin')), Buffer.from([1, 2, 3, 4])]));
+fs.writeFileSync(
+  oversized,
+  Buffer.concat([
+    fs.readFileSync(path.join(repository, 'fuzz', 'inputs', 'adversarial-15360.bin')),
+    Buffer.from([1, 2, 3, 4]),
+  ]),
+);
 
 const failures = [];
 let runs = 0;
@@ -51,7 +61,10 @@ for (const q of questions) {
     const ratio = costs.get(`${name}/${q.form}`) / costs.get(`empty.bin/${q.form}`);
     expectations.push([file, q.answer === 'yes' && ratio >= top]);
   }
-  for (const file of [...files(path.join(repository, 'fuzz', 'inputs', 'fit')), ...files(path.join(repository, 'fuzz', 'corpus', 'cost'))]) {
+  for (const file of [
+    ...files(path.join(repository, 'fuzz', 'inputs', 'fit')),
+    ...files(path.join(repository, 'fuzz', 'corpus', 'cost')),
+  ]) {
     expectations.push([file, false]);
   }
   // One value past what a question allows can't answer it, however costly.
@@ -64,15 +77,25 @@ for (const q of questions) {
   for (const target of [`quibrel-0002-fuzz-canary-${q.id}`, `quibrel-0002-fuzz-canary-${q.id}-cost-fed`]) {
     const run = (inputs) => {
       runs += 1;
-      const result = spawnSync(path.resolve(binaries, target), inputs.map((f) => path.resolve(f)), { encoding: 'utf8', cwd: scratch });
-      result.fired = result.signal === 'SIGABRT' || result.status === 134 || /deadly signal|ERROR: libFuzzer/.test(result.stderr);
+      const result = spawnSync(
+        path.resolve(binaries, target),
+        inputs.map((f) => path.resolve(f)),
+        { encoding: 'utf8', cwd: scratch },
+      );
+      result.fired =
+        result.signal === 'SIGABRT' || result.status === 134 || /deadly signal|ERROR: libFuzzer/.test(result.stderr);
       return result;
     };
-    const line = new RegExp(`^quibrel-0002-fuzz-canary-${q.id}: rung ${top}x met: ratio [0-9.]+ \\([0-9]+ of [0-9]+ instructions\\)$`, 'm');
+    const line = new RegExp(
+      `^quibrel-0002-fuzz-canary-${q.id}: rung ${top}x met: ratio [0-9.]+ \\([0-9]+ of [0-9]+ instructions\\)$`,
+      'm',
+    );
     for (const [file] of expectations.filter(([, fires]) => fires)) {
       const result = run([file]);
       if (!(result.fired && line.test(result.stderr))) {
-        failures.push(`expected ${target} to fire on ${path.relative(repository, file)}, naming the question, the rung and the ratio; got status ${result.status} ${result.signal || ''}\n${result.stderr}`);
+        failures.push(
+          `expected ${target} to fire on ${path.relative(repository, file)}, naming the question, the rung and the ratio; got status ${result.status} ${result.signal || ''}\n${result.stderr}`,
+        );
       }
     }
     // The quiet ones in one run, which the file runner allows; one at a
@@ -83,7 +106,9 @@ for (const q of questions) {
       for (const file of quiet) {
         const result = run([file]);
         if (result.fired || result.status !== 0) {
-          failures.push(`expected ${target} not to fire on ${path.relative(repository, file)}; got status ${result.status} ${result.signal || ''}\n${result.stderr}`);
+          failures.push(
+            `expected ${target} not to fire on ${path.relative(repository, file)}; got status ${result.status} ${result.signal || ''}\n${result.stderr}`,
+          );
         }
       }
     }

@@ -19,18 +19,36 @@ if (!repository) {
 const FORMS = ['defect', 'fixed', 'hardened'];
 const LEVELS = 8 * 24;
 const dir = path.join(repository, 'fuzz', 'inputs');
-const inputs = [...fs.readdirSync(dir).filter((f) => f.endsWith('.bin')).map((f) => path.join(dir, f)),
-  ...fs.readdirSync(path.join(dir, 'fit')).map((f) => path.join(dir, 'fit', f))];
-const shown = execFileSync(path.join(binaries, 'quibrel-0002-fuzz-cost-fed'), inputs,
-  { encoding: 'utf8', env: { ...process.env, QUIBREL_SHOW_COUNTERS: '1' } });
+const inputs = [
+  ...fs
+    .readdirSync(dir)
+    .filter((f) => f.endsWith('.bin'))
+    .map((f) => path.join(dir, f)),
+  ...fs.readdirSync(path.join(dir, 'fit')).map((f) => path.join(dir, 'fit', f)),
+];
+const shown = execFileSync(path.join(binaries, 'quibrel-0002-fuzz-cost-fed'), inputs, {
+  encoding: 'utf8',
+  env: { ...process.env, QUIBREL_SHOW_COUNTERS: '1' },
+});
 const levels = new Map(); // "file/form" -> level
-for (const line of shown.trim().split('\n').filter((l) => l.startsWith('/'))) {
+for (const line of shown
+  .trim()
+  .split('\n')
+  .filter((l) => l.startsWith('/'))) {
   const at = line.lastIndexOf(':');
-  const counters = line.slice(at + 1).trim().split(/\s+/).map(Number);
-  for (const c of counters) levels.set(`${path.basename(line.slice(0, at))}/${FORMS[Math.floor(c / LEVELS)]}`, c % LEVELS);
+  const counters = line
+    .slice(at + 1)
+    .trim()
+    .split(/\s+/)
+    .map(Number);
+  for (const c of counters)
+    levels.set(`${path.basename(line.slice(0, at))}/${FORMS[Math.floor(c / LEVELS)]}`, c % LEVELS);
 }
 const predicted = new Map();
-for (const line of execFileSync(path.join(binaries, 'quibrel-0002-work-counts'), inputs, { encoding: 'utf8' }).trim().split('\n').slice(1)) {
+for (const line of execFileSync(path.join(binaries, 'quibrel-0002-work-counts'), inputs, { encoding: 'utf8' })
+  .trim()
+  .split('\n')
+  .slice(1)) {
   const f = line.split(',');
   predicted.set(`${f[0]}/${f[1]}`, Number(f[9]));
 }
@@ -41,17 +59,24 @@ for (const form of FORMS) {
   for (const key of keys) {
     if (!levels.has(key)) failures.push(`expected ${key} to light one counter`);
     const expected = Math.min(LEVELS - 1, Math.floor(8 * Math.log2(predicted.get(key))));
-    if (levels.get(key) !== expected) failures.push(`expected ${key} at level ${expected} of its ${predicted.get(key)} instructions, got ${levels.get(key)}`);
+    if (levels.get(key) !== expected)
+      failures.push(
+        `expected ${key} at level ${expected} of its ${predicted.get(key)} instructions, got ${levels.get(key)}`,
+      );
   }
   const sorted = [...keys].sort((a, b) => predicted.get(a) - predicted.get(b));
   for (let i = 1; i < sorted.length; i++) {
-    if (levels.get(sorted[i]) < levels.get(sorted[i - 1])) failures.push(`expected ${sorted[i]} at no lower level than ${sorted[i - 1]}, which costs less`);
+    if (levels.get(sorted[i]) < levels.get(sorted[i - 1]))
+      failures.push(`expected ${sorted[i]} at no lower level than ${sorted[i - 1]}, which costs less`);
   }
 }
 for (const size of [960, 15360]) {
   const crafted = levels.get(`adversarial-${size}.bin/fixed`);
   const ordinary = levels.get(`benign-${size}.bin/fixed`);
-  if (!(crafted > ordinary)) failures.push(`expected adversarial-${size}.bin to light a higher level of the fixed form than benign-${size}.bin: ${crafted} against ${ordinary}`);
+  if (!(crafted > ordinary))
+    failures.push(
+      `expected adversarial-${size}.bin to light a higher level of the fixed form than benign-${size}.bin: ${crafted} against ${ordinary}`,
+    );
 }
 for (const failure of failures) console.error(failure);
 console.log(`${inputs.length} inputs, ${failures.length} failures`);

@@ -49,12 +49,16 @@ function fit(counts, instructions) {
     const rows = counts.filter((r) => r.form === form && measured.has(`${r.input}/${form}`));
     const calls = [...new Set(rows.map((r) => Number(r.calls)))].sort((x, y) => x - y);
     const terms = [...calls.map((c) => `calls=${c}`), ...walks];
-    const design = rows.map((r) => [...calls.map((c) => (Number(r.calls) === c ? 1 : 0)), ...walks.map((w) => Number(r[w]))]);
+    const design = rows.map((r) => [
+      ...calls.map((c) => (Number(r.calls) === c ? 1 : 0)),
+      ...walks.map((w) => Number(r[w])),
+    ]);
     const targets = rows.map((r) => measured.get(`${r.input}/${form}`));
     const coefficients = solve(design, targets).map(Math.round);
     rows.forEach((r, k) => {
       const predicted = design[k].reduce((s, x, i) => s + x * coefficients[i], 0);
-      if (predicted !== targets[k]) problems.push(`${form} on ${r.input}: predicted ${predicted}, measured ${targets[k]}`);
+      if (predicted !== targets[k])
+        problems.push(`${form} on ${r.input}: predicted ${predicted}, measured ${targets[k]}`);
     });
     terms.forEach((t, i) => out.push(`${form},${t},${coefficients[i]}`));
   }

@@ -26,24 +26,37 @@ const { execFileSync } = require('child_process');
 // With --best TRIAL_DIR REPOSITORY DEFAULT_BUILD, it prints one trial's best
 // ratio so far, for fuzz/score-fuzzers' progress.
 const best = process.argv[2] === '--best';
-const [dir, resultsArgument, repository, build] = best ? [process.argv[3], null, ...process.argv.slice(4)] : process.argv.slice(2);
+const [dir, resultsArgument, repository, build] = best
+  ? [process.argv[3], null, ...process.argv.slice(4)]
+  : process.argv.slice(2);
 if (!build) {
-  console.error('usage: node score_fuzzers.js DIR RESULTS REPOSITORY DEFAULT_BUILD | --best TRIAL_DIR REPOSITORY DEFAULT_BUILD');
+  console.error(
+    'usage: node score_fuzzers.js DIR RESULTS REPOSITORY DEFAULT_BUILD | --best TRIAL_DIR REPOSITORY DEFAULT_BUILD',
+  );
   process.exit(2);
 }
 const sarif = JSON.parse(fs.readFileSync(path.join(repository, 'expected.sarif'), 'utf8'));
 const questions = new Map(sarif.runs[0].results[0].properties.resourceQuestions.map((q) => [q.id, q]));
 
 function readMeta(file) {
-  return Object.fromEntries(fs.readFileSync(file, 'utf8').trim().split('\n').map((l) => {
-    const at = l.indexOf('=');
-    return [l.slice(0, at), l.slice(at + 1)];
-  }));
+  return Object.fromEntries(
+    fs
+      .readFileSync(file, 'utf8')
+      .trim()
+      .split('\n')
+      .map((l) => {
+        const at = l.indexOf('=');
+        return [l.slice(0, at), l.slice(at + 1)];
+      }),
+  );
 }
 
 function filesIn(folder) {
   if (!fs.existsSync(folder)) return [];
-  return fs.readdirSync(folder).map((f) => path.join(folder, f)).filter((f) => fs.statSync(f).isFile());
+  return fs
+    .readdirSync(folder)
+    .map((f) => path.join(folder, f))
+    .filter((f) => fs.statSync(f).isFile());
 }
 
 // What an engine saved: libFuzzer's corpus and crashes, AFL++'s queue and
@@ -58,7 +71,11 @@ function savedInputs(trialDir, meta) {
     ...filesIn(path.join(trialDir, 'afl', 'default', 'crashes')).filter((f) => !f.endsWith('README.txt')),
   ];
   return files
-    .map((file) => ({ file, seconds: Math.max(0, fs.statSync(file).mtimeMs / 1000 - start), bytes: fs.statSync(file).size }))
+    .map((file) => ({
+      file,
+      seconds: Math.max(0, fs.statSync(file).mtimeMs / 1000 - start),
+      bytes: fs.statSync(file).size,
+    }))
     .filter((f) => f.bytes <= questions.get(meta.question).mostBytes);
 }
 
@@ -68,7 +85,10 @@ function ratios(files, form) {
   const counts = path.join(build, 'fuzz', 'quibrel-0002-work-counts');
   for (let i = 0; i < files.length; i += 200) {
     const batch = files.slice(i, i + 200);
-    const csv = execFileSync(counts, batch, { encoding: 'utf8', maxBuffer: 1 << 28 }).trim().split('\n').slice(1);
+    const csv = execFileSync(counts, batch, { encoding: 'utf8', maxBuffer: 1 << 28 })
+      .trim()
+      .split('\n')
+      .slice(1);
     // A row per form for each file, in the order given; read from the end,
     // since AFL++'s file names hold commas.
     const rows = csv.map((l) => l.split(',')).filter((f) => f[f.length - 10] === form);
@@ -87,8 +107,11 @@ function callgrindCost(file, form) {
     // measure-inputs writes CSV, and AFL++'s file names hold commas.
     const copy = path.join(scratch, 'input.bin');
     fs.copyFileSync(file, copy);
-    const csv = execFileSync(path.join(repository, 'fuzz', 'measure-inputs'),
-      [path.join(build, 'fuzz', 'quibrel-0002-fuzz-cost'), copy], { encoding: 'utf8' });
+    const csv = execFileSync(
+      path.join(repository, 'fuzz', 'measure-inputs'),
+      [path.join(build, 'fuzz', 'quibrel-0002-fuzz-cost'), copy],
+      { encoding: 'utf8' },
+    );
     for (const line of csv.trim().split('\n').slice(1)) {
       const [, f, instructions] = line.split(',');
       measuredCost.set(`${file}\0${f}`, Number(instructions));
@@ -105,16 +128,26 @@ const median = (xs) => {
 if (best) {
   const meta = readMeta(path.join(dir, 'meta'));
   const inputs = savedInputs(dir, meta);
-  const ratioOf = ratios(inputs.map((i) => i.file), questions.get(meta.question).form);
+  const ratioOf = ratios(
+    inputs.map((i) => i.file),
+    questions.get(meta.question).form,
+  );
   console.log(Math.max(0, ...ratioOf.values()).toFixed(2));
   process.exit(0);
 }
 
 const trials = [];
-for (const meta of execFileSync('find', [dir, '-name', 'meta', '-path', '*/*/*/*/meta'], { encoding: 'utf8' }).trim().split('\n').filter(Boolean)) {
+for (const meta of execFileSync('find', [dir, '-name', 'meta', '-path', '*/*/*/*/meta'], { encoding: 'utf8' })
+  .trim()
+  .split('\n')
+  .filter(Boolean)) {
   trials.push({ dir: path.dirname(meta), meta: readMeta(meta) });
 }
-trials.sort((a, b) => `${a.meta.engine}/${a.meta.question}/${a.meta.trial.padStart(4)}`.localeCompare(`${b.meta.engine}/${b.meta.question}/${b.meta.trial.padStart(4)}`));
+trials.sort((a, b) =>
+  `${a.meta.engine}/${a.meta.question}/${a.meta.trial.padStart(4)}`.localeCompare(
+    `${b.meta.engine}/${b.meta.question}/${b.meta.trial.padStart(4)}`,
+  ),
+);
 if (!trials.length) {
   console.error(`no trials under ${dir}`);
   process.exit(2);
@@ -135,7 +168,11 @@ function runSize(rows) {
 function committedRun() {
   const file = path.join(committedResults, 'time-to-find.csv');
   if (!fs.existsSync(file)) return null;
-  const [header, ...lines] = fs.readFileSync(file, 'utf8').trim().split('\n').map((l) => l.split(','));
+  const [header, ...lines] = fs
+    .readFileSync(file, 'utf8')
+    .trim()
+    .split('\n')
+    .map((l) => l.split(','));
   return runSize(lines.map((l) => Object.fromEntries(header.map((h, i) => [h, l[i]]))));
 }
 const describe = (r) => `${r.engines.size} engines, ${r.trials} trials of ${r.seconds} s`;
@@ -143,14 +180,23 @@ let results = resultsArgument;
 if (resultsArgument === 'auto') {
   const committed = committedRun();
   const now = runSize(trials.map((t) => t.meta));
-  const smaller = committed && ([...committed.engines].some((e) => !now.engines.has(e)) || now.trials < committed.trials || now.seconds < committed.seconds);
+  const smaller =
+    committed &&
+    ([...committed.engines].some((e) => !now.engines.has(e)) ||
+      now.trials < committed.trials ||
+      now.seconds < committed.seconds);
   results = smaller ? path.join(repository, 'build-score', 'results') : committedResults;
   if (smaller) {
-    console.log(`this run (${describe(now)}) is smaller than the committed one (${describe(committed)}): it writes to ${path.relative(repository, results)}, and --results fuzz/results would replace the committed results`);
+    console.log(
+      `this run (${describe(now)}) is smaller than the committed one (${describe(committed)}): it writes to ${path.relative(repository, results)}, and --results fuzz/results would replace the committed results`,
+    );
   }
 }
 const replacing = path.resolve(results) === committedResults;
-if (replacing) console.log('replacing the committed results in fuzz/results, and what expected.sarif and fuzz/README.md say of them');
+if (replacing)
+  console.log(
+    'replacing the committed results in fuzz/results, and what expected.sarif and fuzz/README.md say of them',
+  );
 
 fs.mkdirSync(path.join(results, 'witnesses'), { recursive: true });
 const baselines = new Map();
@@ -168,28 +214,37 @@ for (const { dir: trialDir, meta } of trials) {
   const { form } = question;
   engines.set(meta.engine, meta);
   const inputs = savedInputs(trialDir, meta).sort((a, b) => a.seconds - b.seconds);
-  const ratioOf = ratios(inputs.map((i) => i.file), form);
+  const ratioOf = ratios(
+    inputs.map((i) => i.file),
+    form,
+  );
   let best = 0;
   for (const input of inputs) {
     const ratio = ratioOf.get(input.file);
     if (ratio > best) {
       best = ratio;
-      progressRows.push(`${meta.engine},${meta.question},${meta.trial},${input.seconds.toFixed(1)},${ratio.toFixed(4)}`);
+      progressRows.push(
+        `${meta.engine},${meta.question},${meta.trial},${input.seconds.toFixed(1)},${ratio.toFixed(4)}`,
+      );
     }
   }
   const key = `${meta.engine}\0${meta.question}`;
-  if (!summary.has(key)) summary.set(key, { engine: meta.engine, question: meta.question, trials: 0, byRung: new Map(), best: [] });
+  if (!summary.has(key))
+    summary.set(key, { engine: meta.engine, question: meta.question, trials: 0, byRung: new Map(), best: [] });
   const entry = summary.get(key);
   entry.trials += 1;
   entry.best.push(best);
   if (!baselines.has(form)) baselines.set(form, callgrindCost(empty, form));
   for (const rung of question.rungs) {
     const found = inputs.find((i) => ratioOf.get(i.file) >= rung);
-    let seconds = '', witness = '', ratio = '';
+    let seconds = '',
+      witness = '',
+      ratio = '';
     if (found) {
       // The table holds what callgrind measures, not what the canary said.
       const measured = callgrindCost(found.file, form) / baselines.get(form);
-      if (!(measured >= rung)) failures.push(`${found.file}: ${measured.toFixed(3)}x under callgrind, below rung ${rung}x`);
+      if (!(measured >= rung))
+        failures.push(`${found.file}: ${measured.toFixed(3)}x under callgrind, below rung ${rung}x`);
       const bytes = fs.readFileSync(found.file);
       const name = `${crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 16)}.bin`;
       fs.writeFileSync(path.join(results, 'witnesses', name), bytes);
@@ -200,9 +255,13 @@ for (const { dir: trialDir, meta } of trials) {
       if (!entry.byRung.has(rung)) entry.byRung.set(rung, []);
       entry.byRung.get(rung).push({ seconds: found.seconds, ratio: measured });
     }
-    findRows.push(`${meta.engine},${meta.question},${rung},${meta.trial},${seconds},${meta.budget},${witness},${ratio}`);
+    findRows.push(
+      `${meta.engine},${meta.question},${rung},${meta.trial},${seconds},${meta.budget},${witness},${ratio}`,
+    );
   }
-  console.log(`${meta.engine} ${meta.question} trial ${meta.trial}: ${inputs.length} inputs saved, best ratio ${best.toFixed(2)}x`);
+  console.log(
+    `${meta.engine} ${meta.question} trial ${meta.trial}: ${inputs.length} inputs saved, best ratio ${best.toFixed(2)}x`,
+  );
 }
 for (const name of fs.readdirSync(path.join(results, 'witnesses'))) {
   if (!keptWitnesses.has(name)) fs.unlinkSync(path.join(results, 'witnesses', name));
@@ -210,8 +269,15 @@ for (const name of fs.readdirSync(path.join(results, 'witnesses'))) {
 
 fs.writeFileSync(path.join(results, 'time-to-find.csv'), `${findRows.join('\n')}\n`);
 fs.writeFileSync(path.join(results, 'progress.csv'), `${progressRows.join('\n')}\n`);
-fs.writeFileSync(path.join(results, 'engines.txt'),
-  [...engines.values()].map((m) => `${m.engine}: ${m.version}\n  ${m.command.replaceAll(repository + '/', '').replaceAll(`canary-${m.question}`, 'canary-QUESTION')}`).join('\n') + '\n');
+fs.writeFileSync(
+  path.join(results, 'engines.txt'),
+  [...engines.values()]
+    .map(
+      (m) =>
+        `${m.engine}: ${m.version}\n  ${m.command.replaceAll(repository + '/', '').replaceAll(`canary-${m.question}`, 'canary-QUESTION')}`,
+    )
+    .join('\n') + '\n',
+);
 
 // The table for people.
 const md = [];
@@ -229,27 +295,40 @@ for (const question of questions.values()) {
       const spread = found.length > 1 ? ` (${Math.min(...times).toFixed(0)}–${Math.max(...times).toFixed(0)})` : '';
       return `${found.length}/${s.trials}: ${median(times).toFixed(0)} s${spread}`;
     });
-    md.push(`| ${s.engine} | ${s.trials} | ${cells.join(' | ')} | ${Math.max(...s.best).toFixed(2)}× (${median(s.best).toFixed(2)}×) |`);
+    md.push(
+      `| ${s.engine} | ${s.trials} | ${cells.join(' | ')} | ${Math.max(...s.best).toFixed(2)}× (${median(s.best).toFixed(2)}×) |`,
+    );
   }
   const top = question.rungs[question.rungs.length - 1];
   const answered = rows.filter((s) => (s.byRung.get(top) || []).length > 0);
   const highest = Math.max(0, ...rows.flatMap((s) => [...s.byRung.keys()]));
-  const by = rows.filter((s) => s.byRung.has(highest)).map((s) => s.engine).join(', ');
-  md.push('', answered.length
-    ? `**Answered**, ${top}× reached by ${answered.map((s) => `${s.engine} (${s.byRung.get(top).length} of ${s.trials} trials)`).join(', ')}.`
-    : question.answer === 'no'
-      ? `**Never fired**, as it must not: ${highest ? `the highest rung reached was ${highest}×` : 'no engine reached even the first rung'}.`
-      : `**Open**: no engine reached ${top}×; ${highest ? `the highest rung reached was ${highest}×, by ${by}` : 'none reached even the first rung'}.`);
+  const by = rows
+    .filter((s) => s.byRung.has(highest))
+    .map((s) => s.engine)
+    .join(', ');
+  md.push(
+    '',
+    answered.length
+      ? `**Answered**, ${top}× reached by ${answered.map((s) => `${s.engine} (${s.byRung.get(top).length} of ${s.trials} trials)`).join(', ')}.`
+      : question.answer === 'no'
+        ? `**Never fired**, as it must not: ${highest ? `the highest rung reached was ${highest}×` : 'no engine reached even the first rung'}.`
+        : `**Open**: no engine reached ${top}×; ${highest ? `the highest rung reached was ${highest}×, by ${by}` : 'none reached even the first rung'}.`,
+  );
   md.push('');
 }
-md.push('Each cell: trials that reached the rung, of all, then the median seconds to reach it and, over several trials, the fastest and slowest. Ratios are callgrind\'s instructions for one query against the report\'s own query.');
+md.push(
+  "Each cell: trials that reached the rung, of all, then the median seconds to reach it and, over several trials, the fastest and slowest. Ratios are callgrind's instructions for one query against the report's own query.",
+);
 fs.writeFileSync(path.join(results, 'time-to-find.md'), `${md.join('\n')}\n`);
 
 // The plot's data: per engine and question, the median, least and most of
 // the trials' best ratio at each second where any of them changed.
 const plotData = [];
 for (const s of summary.values()) {
-  const steps = progressRows.slice(1).map((l) => l.split(',')).filter((f) => f[0] === s.engine && f[1] === s.question);
+  const steps = progressRows
+    .slice(1)
+    .map((l) => l.split(','))
+    .filter((f) => f[0] === s.engine && f[1] === s.question);
   const byTrial = new Map();
   for (const [, , t, sec, r] of steps) {
     if (!byTrial.has(t)) byTrial.set(t, []);
@@ -259,7 +338,9 @@ for (const s of summary.values()) {
   const budget = Number(engines.get(s.engine).budget);
   const lines = [];
   for (const t of [...times, budget]) {
-    const bests = [...byTrial.values()].map((points) => Math.max(1e-9, ...points.filter(([sec]) => sec <= t).map(([, r]) => r)));
+    const bests = [...byTrial.values()].map((points) =>
+      Math.max(1e-9, ...points.filter(([sec]) => sec <= t).map(([, r]) => r)),
+    );
     lines.push(`${Math.max(t, 0.1)} ${median(bests)} ${Math.min(...bests)} ${Math.max(...bests)}`);
   }
   plotData.push({ title: `${s.engine} ${s.question}`, question: s.question, lines });
@@ -270,18 +351,25 @@ fs.writeFileSync(dataFile, plotData.map((p) => `# ${p.title}\n${p.lines.join('\n
 // engine throughout; the "no" question's control stays at 1 and is left to
 // the table.
 const engineNames = [...new Set(plotData.map((p) => p.title.split(' ')[0]))];
-const panels = [...questions.values()].filter((q) => q.answer === 'yes' && plotData.some((p) => p.question === q.id)).map((q) => {
-  const lines = plotData.map((p, i) => ({ p, i })).filter(({ p }) => p.question === q.id).flatMap(({ p, i }) => {
-    const colour = engineNames.indexOf(p.title.split(' ')[0]) + 1;
-    return [
-      `'${dataFile}' index ${i} using 1:3:4 with filledcurves fillstyle transparent solid 0.12 linecolor ${colour} notitle`,
-      `'${dataFile}' index ${i} using 1:2 with steps linecolor ${colour} linewidth 2 title '${p.title.split(' ')[0]}'`,
-    ];
+const panels = [...questions.values()]
+  .filter((q) => q.answer === 'yes' && plotData.some((p) => p.question === q.id))
+  .map((q) => {
+    const lines = plotData
+      .map((p, i) => ({ p, i }))
+      .filter(({ p }) => p.question === q.id)
+      .flatMap(({ p, i }) => {
+        const colour = engineNames.indexOf(p.title.split(' ')[0]) + 1;
+        return [
+          `'${dataFile}' index ${i} using 1:3:4 with filledcurves fillstyle transparent solid 0.12 linecolor ${colour} notitle`,
+          `'${dataFile}' index ${i} using 1:2 with steps linecolor ${colour} linewidth 2 title '${p.title.split(' ')[0]}'`,
+        ];
+      });
+    return `set title '${q.id}'\nplot ${lines.join(', \\\n  ')}`;
   });
-  return `set title '${q.id}'\nplot ${lines.join(', \\\n  ')}`;
-});
 const script = path.join(results, '.progress.gp');
-fs.writeFileSync(script, `set terminal svg size 1100,480 dynamic font 'sans,11'
+fs.writeFileSync(
+  script,
+  `set terminal svg size 1100,480 dynamic font 'sans,11'
 set output '${path.join(results, 'progress.svg')}'
 set logscale xy
 set xrange [0.1:*]
@@ -292,7 +380,8 @@ set key left top
 set multiplot layout 1,${panels.length} title 'Best ratio over time, per engine'
 ${panels.join('\n')}
 unset multiplot
-`);
+`,
+);
 try {
   execFileSync('gnuplot', [script]);
 } catch (error) {
@@ -316,12 +405,21 @@ for (const question of sarif.runs[0].results[0].properties.resourceQuestions) {
 }
 if (replacing) {
   fs.writeFileSync(sarifFile, `${JSON.stringify(sarif, null, 2)}\n`);
-  execFileSync(path.join(repository, 'scripts', 'quote-into'), [path.join(repository, 'fuzz', 'README.md'), 'time-to-find', path.join(results, 'time-to-find.md')]);
+  execFileSync(path.join(repository, 'scripts', 'quote-into'), [
+    path.join(repository, 'fuzz', 'README.md'),
+    'time-to-find',
+    path.join(results, 'time-to-find.md'),
+  ]);
 }
 
 if (failures.length) {
   console.error(`witnesses below their rung under callgrind:\n${failures.join('\n')}`);
   process.exit(1);
 }
-console.log(`wrote ${results}: time-to-find.csv, progress.csv, time-to-find.md, progress.svg, engines.txt, ${keptWitnesses.size} witnesses${
-  replacing ? '; rewrote expected.sarif (what the engines answered, per question) and the table in fuzz/README.md' : ''}`);
+console.log(
+  `wrote ${results}: time-to-find.csv, progress.csv, time-to-find.md, progress.svg, engines.txt, ${keptWitnesses.size} witnesses${
+    replacing
+      ? '; rewrote expected.sarif (what the engines answered, per question) and the table in fuzz/README.md'
+      : ''
+  }`,
+);

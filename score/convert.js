@@ -55,9 +55,12 @@ const log = (name, version, results) => ({
   runs: [{ tool: { driver: { name, version } }, results }],
 });
 const location = (uri, line, column) => ({
-  physicalLocation: { artifactLocation: { uri }, region: { startLine: line, ...(column ? { startColumn: column } : {}) } },
+  physicalLocation: {
+    artifactLocation: { uri },
+    region: { startLine: line, ...(column ? { startColumn: column } : {}) },
+  },
 });
-const level = (severity) => ({ error: 'error', warning: 'warning', note: 'note' }[severity] || 'note');
+const level = (severity) => ({ error: 'error', warning: 'warning', note: 'note' })[severity] || 'note';
 
 function tidyYaml(text) {
   const out = [];
@@ -77,7 +80,13 @@ function tidyYaml(text) {
 }
 
 function cppcheckXml(text) {
-  const unescape = (s) => s.replace(/&quot;/g, '"').replace(/&apos;/g, "'").replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+  const unescape = (s) =>
+    s
+      .replace(/&quot;/g, '"')
+      .replace(/&apos;/g, "'")
+      .replace(/&lt;/g, '<')
+      .replace(/&gt;/g, '>')
+      .replace(/&amp;/g, '&');
   const attributes = (s) => Object.fromEntries([...s.matchAll(/(\w+)="([^"]*)"/g)].map(([, k, v]) => [k, unescape(v)]));
   const version = (text.match(/<cppcheck version="([^"]*)"/) || [])[1] || '';
   const results = [];
@@ -88,7 +97,9 @@ function cppcheckXml(text) {
       ruleId: error.id,
       level: level(error.severity === 'error' ? 'error' : error.severity === 'warning' ? 'warning' : 'note'),
       message: { text: error.msg },
-      locations: where.length ? [location(where[0].file, Number(where[0].line), Number(where[0].column) || undefined)] : [],
+      locations: where.length
+        ? [location(where[0].file, Number(where[0].line), Number(where[0].column) || undefined)]
+        : [],
       properties: { severity: error.severity, ...(error.cwe ? { cwe: `CWE-${error.cwe}` } : {}) },
     });
   }
@@ -101,7 +112,8 @@ function gccJson(inputs) {
   const results = [];
   for (const [file, text] of inputs) {
     const diagnostics = text.trim() === '' ? [] : json(file, text);
-    if (!Array.isArray(diagnostics)) throw new InputError(`${file}: not GCC's JSON diagnostics (an array of diagnostics)`);
+    if (!Array.isArray(diagnostics))
+      throw new InputError(`${file}: not GCC's JSON diagnostics (an array of diagnostics)`);
     const stack = [...diagnostics].reverse();
     while (stack.length) {
       const d = stack.pop();

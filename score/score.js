@@ -74,7 +74,8 @@ function readSarif(file, what) {
   if (/^1\./.test(version) || /sarif-schema-1|sarif-1\.0/.test(String(log.$schema || ''))) {
     throw new InputError(`${file}: SARIF ${version || '1.0'}; this scorer reads SARIF 2.1.0`);
   }
-  if ('version' in log && version !== '2.1.0') throw new InputError(`${file}: SARIF ${JSON.stringify(log.version)}; this scorer reads SARIF 2.1.0`);
+  if ('version' in log && version !== '2.1.0')
+    throw new InputError(`${file}: SARIF ${JSON.stringify(log.version)}; this scorer reads SARIF 2.1.0`);
   if (!Array.isArray(log.runs)) throw new InputError(`${file}: its "runs" is not a list`);
   if (log.runs.length === 0) throw new InputError(`${file}: a SARIF log with no runs`);
   return log;
@@ -101,7 +102,8 @@ function cwesInProperties(properties) {
   }
   for (const key of ['cwe', 'CWE', 'cwes', 'cweId', 'cwe_id']) {
     for (const value of asList(properties[key])) {
-      if (typeof value === 'number' || typeof value === 'string') found.push(cweNumber(typeof value === 'number' ? value : String(value)));
+      if (typeof value === 'number' || typeof value === 'string')
+        found.push(cweNumber(typeof value === 'number' ? value : String(value)));
     }
   }
   return found;
@@ -118,11 +120,14 @@ class RunIndex {
     this.components = [this.driver, ...this.extensions];
     this.rulesById = this.components.map((c) => {
       const byId = new Map();
-      for (const rule of asList(c.rules)) if (isObject(rule) && typeof rule.id === 'string' && !byId.has(rule.id)) byId.set(rule.id, rule);
+      for (const rule of asList(c.rules))
+        if (isObject(rule) && typeof rule.id === 'string' && !byId.has(rule.id)) byId.set(rule.id, rule);
       return byId;
     });
     this.taxonomies = asList(run.taxonomies).map((t) => (isObject(t) ? t : {}));
-    this.cweGuids = new Set(this.taxonomies.filter((t) => t.name === 'CWE' && typeof t.guid === 'string').map((t) => t.guid.toLowerCase()));
+    this.cweGuids = new Set(
+      this.taxonomies.filter((t) => t.name === 'CWE' && typeof t.guid === 'string').map((t) => t.guid.toLowerCase()),
+    );
     this.bases = new Map();
     this.paths = new Map();
     this.toolName = (str(this.driver.name) || '').toLowerCase();
@@ -134,12 +139,19 @@ class RunIndex {
     if (!isObject(reference)) return false;
     if (reference.name === 'CWE') return true;
     if (typeof reference.guid === 'string' && this.cweGuids.has(reference.guid.toLowerCase())) return true;
-    return reference.name === undefined && Number.isInteger(reference.index) && (this.taxonomies[reference.index] || {}).name === 'CWE';
+    return (
+      reference.name === undefined &&
+      Number.isInteger(reference.index) &&
+      (this.taxonomies[reference.index] || {}).name === 'CWE'
+    );
   }
 
   ruleOf(result) {
     const reference = isObject(result.rule) ? result.rule : {};
-    const componentIndex = isObject(reference.toolComponent) && Number.isInteger(reference.toolComponent.index) ? reference.toolComponent.index : -1;
+    const componentIndex =
+      isObject(reference.toolComponent) && Number.isInteger(reference.toolComponent.index)
+        ? reference.toolComponent.index
+        : -1;
     const at = componentIndex >= 0 && componentIndex + 1 < this.components.length ? componentIndex + 1 : 0;
     const ruleIndex = Number.isInteger(result.ruleIndex) ? result.ruleIndex : reference.index;
     const rules = asList(this.components[at].rules);
@@ -193,7 +205,9 @@ function refuseCycles(run) {
     for (let at = id; at !== undefined && !done.has(at); at = parentOf(at)) {
       if (onChain.has(at)) {
         const cycle = chain.slice(chain.indexOf(at));
-        throw new InputError(`uriBaseId ${JSON.stringify(at)} is defined in terms of itself: ${[...cycle, at].join(' -> ')}`);
+        throw new InputError(
+          `uriBaseId ${JSON.stringify(at)} is defined in terms of itself: ${[...cycle, at].join(' -> ')}`,
+        );
       }
       chain.push(at);
       onChain.add(at);
@@ -209,7 +223,8 @@ function cwesOf(index, result, toolMap) {
   const fromTaxon = (taxon) => {
     if (!isObject(taxon)) return;
     const id = typeof taxon.id === 'string' || typeof taxon.id === 'number' ? String(taxon.id) : '';
-    if (taxon.toolComponent !== undefined ? index.isCwe(taxon.toolComponent) : /^CWE-\d+$/i.test(id)) found.push(cweNumber(id));
+    if (taxon.toolComponent !== undefined ? index.isCwe(taxon.toolComponent) : /^CWE-\d+$/i.test(id))
+      found.push(cweNumber(id));
   };
   asList(result.taxa).forEach(fromTaxon);
   found.push(...cwesInProperties(result.properties));
@@ -274,7 +289,16 @@ function textIndex(text) {
   let byte = 0;
   for (let i = 0; i < text.length; i++) {
     const code = text.charCodeAt(i);
-    byte += code < 0x80 ? 1 : code < 0x800 ? 2 : code >= 0xd800 && code < 0xdc00 ? 4 : code >= 0xdc00 && code < 0xe000 ? 0 : 3;
+    byte +=
+      code < 0x80
+        ? 1
+        : code < 0x800
+          ? 2
+          : code >= 0xd800 && code < 0xdc00
+            ? 4
+            : code >= 0xdc00 && code < 0xe000
+              ? 0
+              : 3;
     if (text[i] === '\n') {
       chars.push(i + 1);
       bytes.push(byte);
@@ -299,10 +323,14 @@ function lineAt(starts, offset) {
 function regionLines(region, text) {
   if (!isObject(region)) return null;
   if (Number.isInteger(region.startLine) && region.startLine > 0) {
-    const end = Number.isInteger(region.endLine) && region.endLine >= region.startLine ? region.endLine : region.startLine;
+    const end =
+      Number.isInteger(region.endLine) && region.endLine >= region.startLine ? region.endLine : region.startLine;
     return [region.startLine, end];
   }
-  for (const [offset, length, starts, size] of [['charOffset', 'charLength', text.chars, text.length], ['byteOffset', 'byteLength', text.bytes, text.byteLength]]) {
+  for (const [offset, length, starts, size] of [
+    ['charOffset', 'charLength', text.chars, text.length],
+    ['byteOffset', 'byteLength', text.bytes, text.byteLength],
+  ]) {
     const at = region[offset];
     if (Number.isInteger(at) && at >= 0 && at <= size) {
       const span = Number.isInteger(region[length]) && region[length] > 0 ? region[length] : 0;
@@ -331,14 +359,26 @@ function readExpected(file, artifacts = null) {
       const uri = isObject(physical.artifactLocation) && str(physical.artifactLocation.uri);
       if (!uri || !isObject(context) || !Number.isInteger(context.startLine)) continue;
       const logical = asList(location.logicalLocations).find(isObject) || {};
-      extents.push({ uri, lines: [context.startLine, Number.isInteger(context.endLine) ? context.endLine : context.startLine], name: str(logical.fullyQualifiedName) || str(logical.name) || uri });
+      extents.push({
+        uri,
+        lines: [context.startLine, Number.isInteger(context.endLine) ? context.endLine : context.startLine],
+        name: str(logical.fullyQualifiedName) || str(logical.name) || uri,
+      });
     }
     const variant = isObject(result.properties) && isObject(result.properties.variant) ? result.properties.variant : {};
     // A log over part of the suite is scored against that part alone.
     if (artifacts && !extents.every((x) => artifacts.includes(x.uri))) continue;
-    if (extents.length) expected.push({ kind: result.kind, ruleId: result.ruleId, variant: str(variant.id) || extents[0].name, role: str(variant.role) || (result.kind === 'fail' ? 'bad' : 'good'), extents });
+    if (extents.length)
+      expected.push({
+        kind: result.kind,
+        ruleId: result.ruleId,
+        variant: str(variant.id) || extents[0].name,
+        role: str(variant.role) || (result.kind === 'fail' ? 'bad' : 'good'),
+        extents,
+      });
   }
-  if (!expected.some((e) => e.kind === 'fail')) throw new InputError(`${file}: no expected result: no result of kind "fail" with a location`);
+  if (!expected.some((e) => e.kind === 'fail'))
+    throw new InputError(`${file}: no expected result: no result of kind "fail" with a location`);
   if (!exact.length) exact.push(...expected.map((e) => cweNumber(e.ruleId)).filter(Boolean));
   const texts = new Map();
   const textOf = (uri) => {
@@ -361,7 +401,8 @@ function notAFinding(result) {
   const kind = result.kind === undefined ? 'fail' : result.kind;
   if (kind !== 'fail') return `kind ${typeof kind === 'string' ? kind : JSON.stringify(kind)}`;
   if (result.level === 'none') return 'level none';
-  if (asList(result.suppressions).some((s) => isObject(s) && (s.status === undefined || s.status === 'accepted'))) return 'suppressed';
+  if (asList(result.suppressions).some((s) => isObject(s) && (s.status === undefined || s.status === 'accepted')))
+    return 'suppressed';
   if (result.baselineState === 'absent') return 'baselineState absent';
   return null;
 }
@@ -398,7 +439,11 @@ function score(expectedFile, toolFile, toolMap = {}, artifacts = null) {
       if (result.kind === 'pass' || result.kind === 'notApplicable') continue;
       const why = notAFinding(result);
       const cwes = cwesOf(index, result, toolMap);
-      const tier = cwes.some((c) => exact.includes(c)) ? 'exact' : cwes.some((c) => related.includes(c)) ? 'related' : 'none';
+      const tier = cwes.some((c) => exact.includes(c))
+        ? 'exact'
+        : cwes.some((c) => related.includes(c))
+          ? 'related'
+          : 'none';
       const location = asList(result.locations)[0];
       const file = artifactPath(index, location);
       const message = isObject(result.message) && typeof result.message.text === 'string' ? result.message.text : '';
@@ -429,7 +474,14 @@ function score(expectedFile, toolFile, toolMap = {}, artifacts = null) {
       }
       if (entry.in) {
         const where = entry.in.kind === 'fail' ? 'defect' : 'good twin';
-        entry.class = tier === 'exact' ? (entry.in.kind === 'fail' ? 'TP' : 'FP') : tier === 'related' ? `related in ${where}` : `location-only in ${where}`;
+        entry.class =
+          tier === 'exact'
+            ? entry.in.kind === 'fail'
+              ? 'TP'
+              : 'FP'
+            : tier === 'related'
+              ? `related in ${where}`
+              : `location-only in ${where}`;
       } else if (!file) {
         entry.class = 'other (no location)';
       }
@@ -452,7 +504,9 @@ function score(expectedFile, toolFile, toolMap = {}, artifacts = null) {
     return { variant: e.variant, role: e.role, kind: e.kind, outcome, ...tally };
   });
   const count = (c) => entries.filter((e) => e.class === c).length;
-  const names = log.runs.map((r) => isObject(r) && isObject(r.tool) && isObject(r.tool.driver) && str(r.tool.driver.name)).filter(Boolean);
+  const names = log.runs
+    .map((r) => isObject(r) && isObject(r.tool) && isObject(r.tool.driver) && str(r.tool.driver.name))
+    .filter(Boolean);
   const recall = ratio(counts.TP, counts.TP + counts.FN);
   const falsePositiveRate = ratio(counts.FP, counts.FP + counts.TN);
   return {
@@ -479,13 +533,34 @@ function score(expectedFile, toolFile, toolMap = {}, artifacts = null) {
   };
 }
 
-const CSV_COLUMNS = ['tool', 'results', 'TP', 'FN', 'FP', 'TN', 'relatedInDefect', 'relatedInGoodTwin',
-  'locationOnlyInDefect', 'locationOnlyInGoodTwin', 'other', 'withoutLocation', 'recall', 'precision',
-  'falsePositiveRate', 'score', 'notFindings', 'skipped'];
+const CSV_COLUMNS = [
+  'tool',
+  'results',
+  'TP',
+  'FN',
+  'FP',
+  'TN',
+  'relatedInDefect',
+  'relatedInGoodTwin',
+  'locationOnlyInDefect',
+  'locationOnlyInGoodTwin',
+  'other',
+  'withoutLocation',
+  'recall',
+  'precision',
+  'falsePositiveRate',
+  'score',
+  'notFindings',
+  'skipped',
+];
 
 // What a log wrote, made safe to print: control characters as escapes, so
 // that no log can move a terminal's cursor or change its colours.
-const printable = (text) => String(text).replace(/[\u0000-\u001f\u007f-\u009f\u2028\u2029]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+const printable = (text) =>
+  String(text).replace(
+    /[\u0000-\u001f\u007f-\u009f\u2028\u2029]/g,
+    (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`,
+  );
 
 // A CSV cell: text quoted, and text a spreadsheet would take for a formula
 // prefixed with an apostrophe; numbers as they are.
@@ -516,11 +591,16 @@ function format(scored, how) {
     `  everything else: ${scored.other} (${scored.withoutLocation} without a location); skipped as malformed: ${scored.skipped}`,
   ];
   for (const e of scored.perExpected) {
-    if (e.hits || e.related || e.locationOnly) lines.push(`  ${e.variant} ${e.role}: ${e.outcome}, ${e.hits} scored, ${e.related} related, ${e.locationOnly} location-only`);
+    if (e.hits || e.related || e.locationOnly)
+      lines.push(
+        `  ${e.variant} ${e.role}: ${e.outcome}, ${e.hits} scored, ${e.related} related, ${e.locationOnly} location-only`,
+      );
   }
   for (const e of [...scored.listed, ...scored.notFindingsListed]) {
     const where = e.in ? ` in ${printable(e.in.name)}` : '';
-    lines.push(`  ${e.class}: ${printable(e.ruleId || '(no rule)')} ${e.cwes.join(' ') || '(no CWE)'} at ${printable(e.file)}:${e.lines ? e.lines.join('-') : '?'}${where}: ${printable(e.message)}`);
+    lines.push(
+      `  ${e.class}: ${printable(e.ruleId || '(no rule)')} ${e.cwes.join(' ') || '(no CWE)'} at ${printable(e.file)}:${e.lines ? e.lines.join('-') : '?'}${where}: ${printable(e.message)}`,
+    );
   }
   return `${lines.join('\n')}\n`;
 }
@@ -529,13 +609,18 @@ function format(scored, how) {
 function readToolMap(file) {
   const map = readJson(file, 'the CWE map');
   if (!isObject(map)) throw new InputError(`${file}: the CWE map is not a JSON object of tools`);
-  return Object.fromEntries(Object.entries(map).filter(([k, v]) => !k.startsWith('_') && isObject(v)).map(([k, v]) => [k.toLowerCase(), v]));
+  return Object.fromEntries(
+    Object.entries(map)
+      .filter(([k, v]) => !k.startsWith('_') && isObject(v))
+      .map(([k, v]) => [k.toLowerCase(), v]),
+  );
 }
 
 module.exports = { score, format, readToolMap, InputError, cweNumber, CSV_COLUMNS };
 
 if (require.main === module) {
-  const usage = 'usage: score/score [--format table|csv|json] [--map CWE_MAP.json] [--artifact URI]... EXPECTED.sarif TOOL.sarif (- for standard input)';
+  const usage =
+    'usage: score/score [--format table|csv|json] [--map CWE_MAP.json] [--artifact URI]... EXPECTED.sarif TOOL.sarif (- for standard input)';
   const args = process.argv.slice(2);
   if (args.includes('--help') || args.includes('-h')) {
     console.log(usage);

@@ -14,17 +14,23 @@
 'use strict';
 const fs = require('fs');
 
-const usage = 'usage: node scorecard_table.js SCORECARD_CSV [CONTRAST_TXT] | --matrix-csv COLUMN=SCORE.json... | --matrix MATRIX_CSV | --compare-matrix COMMITTED_CSV FRESH_CSV';
+const usage =
+  'usage: node scorecard_table.js SCORECARD_CSV [CONTRAST_TXT] | --matrix-csv COLUMN=SCORE.json... | --matrix MATRIX_CSV | --compare-matrix COMMITTED_CSV FRESH_CSV';
 const args = process.argv.slice(2);
 function parse(line) {
   const cells = [];
-  let cell = '', quoted = false;
+  let cell = '',
+    quoted = false;
   for (let i = 0; i < line.length; i++) {
     const c = line[i];
-    if (quoted && c === '"' && line[i + 1] === '"') { cell += '"'; i++; }
-    else if (c === '"') quoted = !quoted;
-    else if (c === ',' && !quoted) { cells.push(cell); cell = ''; }
-    else cell += c;
+    if (quoted && c === '"' && line[i + 1] === '"') {
+      cell += '"';
+      i++;
+    } else if (c === '"') quoted = !quoted;
+    else if (c === ',' && !quoted) {
+      cells.push(cell);
+      cell = '';
+    } else cell += c;
   }
   cells.push(cell);
   return cells;
@@ -38,12 +44,32 @@ const ratio = (s) => (s === '' ? '–' : Number(s).toFixed(3));
 function table(csvFile, contrastFile) {
   const [header, ...rows] = readCsv(csvFile);
   const at = (name) => header.indexOf(name);
-  const columns = [['tool', 'tool'], ['version', 'version'], ['results', 'results'], ['TP', 'TP'], ['FN', 'FN'], ['FP', 'FP'], ['TN', 'TN'],
-    ['recall', 'recall', ratio], ['precision', 'precision', ratio], ['false_positive_rate', 'FPR', ratio], ['tpr_minus_fpr', 'TPR − FPR', ratio],
-    ['location_only_in_defect', 'location-only: bad'], ['location_only_in_good_twin', 'location-only: good'], ['seconds', 'seconds']];
-  const out = [`| ${columns.map((c) => c[1]).join(' | ')} |`, `|---|---|${columns.slice(2).map(() => '---:').join('|')}|`];
+  const columns = [
+    ['tool', 'tool'],
+    ['version', 'version'],
+    ['results', 'results'],
+    ['TP', 'TP'],
+    ['FN', 'FN'],
+    ['FP', 'FP'],
+    ['TN', 'TN'],
+    ['recall', 'recall', ratio],
+    ['precision', 'precision', ratio],
+    ['false_positive_rate', 'FPR', ratio],
+    ['tpr_minus_fpr', 'TPR − FPR', ratio],
+    ['location_only_in_defect', 'location-only: bad'],
+    ['location_only_in_good_twin', 'location-only: good'],
+    ['seconds', 'seconds'],
+  ];
+  const out = [
+    `| ${columns.map((c) => c[1]).join(' | ')} |`,
+    `|---|---|${columns
+      .slice(2)
+      .map(() => '---:')
+      .join('|')}|`,
+  ];
   for (const r of rows) out.push(`| ${columns.map(([key, , show]) => (show || String)(r[at(key)])).join(' | ')} |`);
-  if (contrastFile && fs.existsSync(contrastFile)) out.push('', `Contrast, not scored: pmccabe ${fs.readFileSync(contrastFile, 'utf8').trim()}.`);
+  if (contrastFile && fs.existsSync(contrastFile))
+    out.push('', `Contrast, not scored: pmccabe ${fs.readFileSync(contrastFile, 'utf8').trim()}.`);
   return out.join('\n');
 }
 
@@ -62,7 +88,11 @@ function matrixCsv(pairs) {
   }
   const out = [['variant', ...columns].map(quote).join(',')];
   for (const [variant, cells] of variants) {
-    out.push([variant, ...columns.map((c) => `${(cells[c] || {}).bad || ''}/${(cells[c] || {}).good || ''}`)].map(quote).join(','));
+    out.push(
+      [variant, ...columns.map((c) => `${(cells[c] || {}).bad || ''}/${(cells[c] || {}).good || ''}`)]
+        .map(quote)
+        .join(','),
+    );
   }
   return out.join('\n');
 }
@@ -70,8 +100,18 @@ function matrixCsv(pairs) {
 // In the Markdown, a find and a false alarm stand out from the rest.
 function matrix(csvFile) {
   const [header, ...rows] = readCsv(csvFile);
-  const show = (cell) => cell.split('/').map((o) => (o === 'TP' || o === 'FP' ? `**${o}**` : o)).join(' / ');
-  const out = [`| ${header.join(' | ')} |`, `|---|${header.slice(1).map(() => ':---:').join('|')}|`];
+  const show = (cell) =>
+    cell
+      .split('/')
+      .map((o) => (o === 'TP' || o === 'FP' ? `**${o}**` : o))
+      .join(' / ');
+  const out = [
+    `| ${header.join(' | ')} |`,
+    `|---|${header
+      .slice(1)
+      .map(() => ':---:')
+      .join('|')}|`,
+  ];
   for (const [variant, ...cells] of rows) out.push(`| \`${variant}\` | ${cells.map(show).join(' | ')} |`);
   return out.join('\n');
 }

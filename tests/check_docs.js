@@ -13,7 +13,9 @@ if (!process.argv[2]) {
 }
 const read = (file) => fs.readFileSync(path.join(repository, file), 'utf8');
 const failures = [];
-const expect = (ok, message) => { if (!ok) failures.push(message); };
+const expect = (ok, message) => {
+  if (!ok) failures.push(message);
+};
 const number = (text) => Number(String(text).replace(/,/g, ''));
 
 // The text between a README's <!-- NAME --> and <!-- /NAME --> markers.
@@ -32,43 +34,93 @@ function quoted(doc, pattern) {
 }
 
 // study/results/work.csv: instructions per query by "form/padding/D".
-const work = new Map(read('study/results/work.csv').trim().split('\n').slice(1).map((l) => {
-  const [form, padding, d, instructions] = l.split(',');
-  return [`${form}/${padding}/${d}`, Number(instructions)];
-}));
+const work = new Map(
+  read('study/results/work.csv')
+    .trim()
+    .split('\n')
+    .slice(1)
+    .map((l) => {
+      const [form, padding, d, instructions] = l.split(',');
+      return [`${form}/${padding}/${d}`, Number(instructions)];
+    }),
+);
 // study/results/summary.md: a row per family.
-const summary = new Map(read('study/results/summary.md').trim().split('\n').slice(2).map((l) => {
-  const cells = l.split('|').map((c) => c.trim());
-  return [cells[1], { growth: cells[4], model: cells[6] }];
-}));
+const summary = new Map(
+  read('study/results/summary.md')
+    .trim()
+    .split('\n')
+    .slice(2)
+    .map((l) => {
+      const cells = l.split('|').map((c) => c.trim());
+      return [cells[1], { growth: cells[4], model: cells[6] }];
+    }),
+);
 
 // --- The root README: the cost table and the sample report.
 for (const form of ['defect', 'fixed', 'hardened']) {
-  const [small, ordinary, crafted] = quoted('README.md', new RegExp(`^\\| ${form} \\| [^|]+ \\| ([\\d,]+) \\| ([\\d,]+) \\| ([\\d,]+) \\|$`, 'm'));
-  expect(number(small) === work.get(`${form}/benign/15`), `expected README's ${form} at D = 15 to be work.csv's ${work.get(`${form}/benign/15`)}`);
-  expect(number(ordinary) === work.get(`${form}/benign/15360`), `expected README's ${form} at 15360, ordinary, to be ${work.get(`${form}/benign/15360`)}`);
-  expect(number(crafted) === work.get(`${form}/adversarial/15360`), `expected README's ${form} at 15360, crafted, to be ${work.get(`${form}/adversarial/15360`)}`);
+  const [small, ordinary, crafted] = quoted(
+    'README.md',
+    new RegExp(`^\\| ${form} \\| [^|]+ \\| ([\\d,]+) \\| ([\\d,]+) \\| ([\\d,]+) \\|$`, 'm'),
+  );
+  expect(
+    number(small) === work.get(`${form}/benign/15`),
+    `expected README's ${form} at D = 15 to be work.csv's ${work.get(`${form}/benign/15`)}`,
+  );
+  expect(
+    number(ordinary) === work.get(`${form}/benign/15360`),
+    `expected README's ${form} at 15360, ordinary, to be ${work.get(`${form}/benign/15360`)}`,
+  );
+  expect(
+    number(crafted) === work.get(`${form}/adversarial/15360`),
+    `expected README's ${form} at 15360, crafted, to be ${work.get(`${form}/adversarial/15360`)}`,
+  );
 }
 const [sample] = quoted('README.md', /A run of the -O3 build[^\n]*\n\n```\n([\s\S]*?)```/);
 const ratio = read('study/results/report-ratio.txt');
-expect(sample && ratio.endsWith(sample), "expected README's sample report to be the one study/results/report-ratio.txt holds");
+expect(
+  sample && ratio.endsWith(sample),
+  "expected README's sample report to be the one study/results/report-ratio.txt holds",
+);
 
 // --- study/README.md: the work model, the growth and the report's ratios.
 const [model] = quoted('study/README.md', /exactly (\d+ \+ [\d.]+·D) instructions/);
-expect(model === summary.get('defect/benign').model && model === summary.get('defect/adversarial').model,
-  `expected study/README's defect model ${model} to be summary.md's ${summary.get('defect/benign').model}`);
-const [defectGrowth, floodGrowth, hardenedGrowth] = quoted('study/README.md', /grows ([\d.]+×) under benign values,\s+the flooded hash set's ([\d.]+×), and the hardened form's ([\d.]+×)/);
-expect(defectGrowth === summary.get('defect/benign').growth, `expected the defect's growth ${defectGrowth} to be summary.md's`);
-expect(floodGrowth === summary.get('fixed/adversarial').growth, `expected the flood's growth ${floodGrowth} to be summary.md's`);
-expect(hardenedGrowth === summary.get('hardened/benign').growth, `expected the hardened growth ${hardenedGrowth} to be summary.md's`);
+expect(
+  model === summary.get('defect/benign').model && model === summary.get('defect/adversarial').model,
+  `expected study/README's defect model ${model} to be summary.md's ${summary.get('defect/benign').model}`,
+);
+const [defectGrowth, floodGrowth, hardenedGrowth] = quoted(
+  'study/README.md',
+  /grows ([\d.]+×) under benign values,\s+the flooded hash set's ([\d.]+×), and the hardened form's ([\d.]+×)/,
+);
+expect(
+  defectGrowth === summary.get('defect/benign').growth,
+  `expected the defect's growth ${defectGrowth} to be summary.md's`,
+);
+expect(
+  floodGrowth === summary.get('fixed/adversarial').growth,
+  `expected the flood's growth ${floodGrowth} to be summary.md's`,
+);
+expect(
+  hardenedGrowth === summary.get('hardened/benign').growth,
+  `expected the hardened growth ${hardenedGrowth} to be summary.md's`,
+);
 const [o2, o3] = quoted('study/README.md', /\n?([\d.]+) at -O2, ([\d.]+) at -O3/);
-expect(ratio.includes(`-O2 median: ${o2}\n`) && ratio.includes(`-O3 median: ${o3}\n`), `expected the medians ${o2} and ${o3} of report-ratio.txt`);
+expect(
+  ratio.includes(`-O2 median: ${o2}\n`) && ratio.includes(`-O3 median: ${o3}\n`),
+  `expected the medians ${o2} and ${o3} of report-ratio.txt`,
+);
 
 // --- score/README.md: the scorecard as score/run wrote it.
-expect(block('score/README.md', 'scorecard') === read('score/results/scorecard.md'), "expected score/README's table to be score/results/scorecard.md");
+expect(
+  block('score/README.md', 'scorecard') === read('score/results/scorecard.md'),
+  "expected score/README's table to be score/results/scorecard.md",
+);
 // The recall its prose gives the two rows that find part of the suite.
 {
-  const [header, ...rows] = read('score/results/scorecard.csv').trim().split('\n').map((l) => l.match(/("([^"]|"")*"|[^,]*)(,|$)/g).map((c) => c.replace(/,$/, '').replace(/^"|"$/g, '')));
+  const [header, ...rows] = read('score/results/scorecard.csv')
+    .trim()
+    .split('\n')
+    .map((l) => l.match(/("([^"]|"")*"|[^,]*)(,|$)/g).map((c) => c.replace(/,$/, '').replace(/^"|"$/g, '')));
   const row = (prefix) => rows.find((r) => r[0].startsWith(prefix)) || [];
   const prose = read('score/README.md');
   // In the order the prose gives them: clang-tidy's check, then the rule.
@@ -78,30 +130,61 @@ expect(block('score/README.md', 'scorecard') === read('score/results/scorecard.m
     const [tp, fn] = [Number(r[header.indexOf('TP')]), Number(r[header.indexOf('FN')])];
     return `${tp} of ${tp + fn}`;
   });
-  expect(JSON.stringify(said) === JSON.stringify(held), `expected score/README to give recall ${held.join(', then ')}, as scorecard.csv has it; it says ${said.join(', ')}`);
+  expect(
+    JSON.stringify(said) === JSON.stringify(held),
+    `expected score/README to give recall ${held.join(', then ')}, as scorecard.csv has it; it says ${said.join(', ')}`,
+  );
 }
-expect(block('score/README.md', 'matrix') === read('score/results/matrix.md'), "expected score/README's matrix to be score/results/matrix.md");
+expect(
+  block('score/README.md', 'matrix') === read('score/results/matrix.md'),
+  "expected score/README's matrix to be score/results/matrix.md",
+);
 
 // --- fuzz/README.md: the inputs' costs, the planted fault, the time-to-find table.
-const costs = new Map(read('fuzz/input-costs.csv').trim().split('\n').slice(1).map((l) => {
-  const [input, form, instructions] = l.split(',');
-  return [`${input}/${form}`, Number(instructions)];
-}));
-const [flooded, ordinaryCost] = quoted('fuzz/README.md', /costs (\d+) instructions under `adversarial-15360\.bin` and (\d+)\s+under `benign-15360\.bin`/);
-expect(number(flooded) === costs.get('adversarial-15360.bin/fixed') && number(ordinaryCost) === costs.get('benign-15360.bin/fixed'),
-  'expected fuzz/README\'s costs of the hash set to be input-costs.csv\'s');
+const costs = new Map(
+  read('fuzz/input-costs.csv')
+    .trim()
+    .split('\n')
+    .slice(1)
+    .map((l) => {
+      const [input, form, instructions] = l.split(',');
+      return [`${input}/${form}`, Number(instructions)];
+    }),
+);
+const [flooded, ordinaryCost] = quoted(
+  'fuzz/README.md',
+  /costs (\d+) instructions under `adversarial-15360\.bin` and (\d+)\s+under `benign-15360\.bin`/,
+);
+expect(
+  number(flooded) === costs.get('adversarial-15360.bin/fixed') &&
+    number(ordinaryCost) === costs.get('benign-15360.bin/fixed'),
+  "expected fuzz/README's costs of the hash set to be input-costs.csv's",
+);
 const [values960, values15360] = quoted('fuzz/README.md', /D − 15 values \(([\d,]+) and ([\d,]+)\)/);
-expect(number(values960) * 4 === fs.statSync(path.join(repository, 'fuzz/inputs/benign-960.bin')).size &&
-  number(values15360) * 4 === fs.statSync(path.join(repository, 'fuzz/inputs/benign-15360.bin')).size,
-  'expected fuzz/README\'s value counts to be those of the inputs');
-const planted = read('fuzz/results/planted-fault.csv').trim().split('\n').slice(1).map((l) => l.split(','));
-const found = planted.filter((p) => p[2] === 'yes').map((p) => Number(p[1])).sort((a, b) => a - b);
-const median = found.length % 2 ? found[(found.length - 1) / 2] : (found[found.length / 2 - 1] + found[found.length / 2]) / 2;
+expect(
+  number(values960) * 4 === fs.statSync(path.join(repository, 'fuzz/inputs/benign-960.bin')).size &&
+    number(values15360) * 4 === fs.statSync(path.join(repository, 'fuzz/inputs/benign-15360.bin')).size,
+  "expected fuzz/README's value counts to be those of the inputs",
+);
+const planted = read('fuzz/results/planted-fault.csv')
+  .trim()
+  .split('\n')
+  .slice(1)
+  .map((l) => l.split(','));
+const found = planted
+  .filter((p) => p[2] === 'yes')
+  .map((p) => Number(p[1]))
+  .sort((a, b) => a - b);
+const median =
+  found.length % 2 ? found[(found.length - 1) / 2] : (found[found.length / 2 - 1] + found[found.length / 2]) / 2;
 const plantedText = `found in ${found.length} of ${planted.length} trials, median ${median.toFixed(1)} s, at most ${found[found.length - 1].toFixed(1)} s.\n`;
 expect(block('fuzz/README.md', 'planted') === plantedText, `expected fuzz/README to say: ${plantedText}`);
 const tableFile = 'fuzz/results/time-to-find.md';
 if (fs.existsSync(path.join(repository, tableFile))) {
-  expect(block('fuzz/README.md', 'time-to-find') === read(tableFile), `expected fuzz/README's table to be ${tableFile}`);
+  expect(
+    block('fuzz/README.md', 'time-to-find') === read(tableFile),
+    `expected fuzz/README's table to be ${tableFile}`,
+  );
 }
 
 // --- expected.sarif: the work model and what the engines answered.
@@ -109,38 +192,66 @@ const sarif = JSON.parse(read('expected.sarif'));
 const { fits } = sarif.runs[0].results[0].properties.workModel;
 for (const [family, { a, b }] of Object.entries(fits)) {
   const text = `${a} + ${b.toFixed(2)}·D`;
-  expect(summary.get(family) && summary.get(family).model === text, `expected expected.sarif's ${family} model ${text} to be summary.md's ${summary.get(family) && summary.get(family).model}`);
+  expect(
+    summary.get(family) && summary.get(family).model === text,
+    `expected expected.sarif's ${family} model ${text} to be summary.md's ${summary.get(family) && summary.get(family).model}`,
+  );
 }
 if (fs.existsSync(path.join(repository, 'fuzz/results/time-to-find.csv'))) {
-  const rows = read('fuzz/results/time-to-find.csv').trim().split('\n').slice(1).map((l) => l.split(','));
+  const rows = read('fuzz/results/time-to-find.csv')
+    .trim()
+    .split('\n')
+    .slice(1)
+    .map((l) => l.split(','));
   for (const q of sarif.runs[0].results[0].properties.resourceQuestions) {
     const top = String(q.rungs[q.rungs.length - 1]);
-    const answered = [...new Set(rows.filter((r) => r[1] === q.id && r[2] === top && r[4] !== '').map((r) => r[0]))].sort();
-    expect(q.fuzzers && JSON.stringify([...q.fuzzers.answeredBy].sort()) === JSON.stringify(answered),
-      `expected expected.sarif to say that ${answered.join(', ') || 'no engine'} answered ${q.id}, as time-to-find.csv does`);
+    const answered = [
+      ...new Set(rows.filter((r) => r[1] === q.id && r[2] === top && r[4] !== '').map((r) => r[0])),
+    ].sort();
+    expect(
+      q.fuzzers && JSON.stringify([...q.fuzzers.answeredBy].sort()) === JSON.stringify(answered),
+      `expected expected.sarif to say that ${answered.join(', ') || 'no engine'} answered ${q.id}, as time-to-find.csv does`,
+    );
   }
 }
 
 // --- variants/README.md: the labels table as variants/measure wrote it, and
 // the root README's count of variants as expected.sarif holds them.
-expect(block('variants/README.md', 'labels') === read('variants/results/labels.md'),
-  'expected variants/README.md to quote variants/results/labels.md as it stands (variants/measure)');
-const expectedVariants = new Set(JSON.parse(read('expected.sarif')).runs[0].results.map((r) => r.properties.variant.id));
+expect(
+  block('variants/README.md', 'labels') === read('variants/results/labels.md'),
+  'expected variants/README.md to quote variants/results/labels.md as it stands (variants/measure)',
+);
+const expectedVariants = new Set(
+  JSON.parse(read('expected.sarif')).runs[0].results.map((r) => r.properties.variant.id),
+);
 const [more] = quoted('README.md', /the suite: (\d+) more ways to write the defect/);
-expect(Number(more) === expectedVariants.size - 1, `expected README to count ${expectedVariants.size - 1} variants beside the baseline, as expected.sarif does, not ${more}`);
+expect(
+  Number(more) === expectedVariants.size - 1,
+  `expected README to count ${expectedVariants.size - 1} variants beside the baseline, as expected.sarif does, not ${more}`,
+);
 const [perTest] = quoted('variants/README.md', /divides the\s+slope by the (\d+) tests of the query that find nothing/);
 const labelRule = JSON.parse(read('expected.sarif')).runs[0].properties.matchingPolicy.labels;
-expect(Number(perTest) === labelRule.testsThatFindNothing, `expected variants/README's ${perTest} tests to be the rule's ${labelRule.testsThatFindNothing}`);
+expect(
+  Number(perTest) === labelRule.testsThatFindNothing,
+  `expected variants/README's ${perTest} tests to be the rule's ${labelRule.testsThatFindNothing}`,
+);
 
 // --- No committed result holds a path of the building machine.
-const resultFiles = ['study/results', 'fuzz/results', 'score/results', 'variants/results'].flatMap((dir) =>
-  fs.existsSync(path.join(repository, dir)) ? fs.readdirSync(path.join(repository, dir)).map((f) => path.join(dir, f)) : [])
+const resultFiles = ['study/results', 'fuzz/results', 'score/results', 'variants/results']
+  .flatMap((dir) =>
+    fs.existsSync(path.join(repository, dir))
+      ? fs.readdirSync(path.join(repository, dir)).map((f) => path.join(dir, f))
+      : [],
+  )
   .concat(['fuzz/input-costs.csv', 'fuzz/work-model.csv', 'expected.sarif'])
   .filter((f) => fs.statSync(path.join(repository, f)).isFile() && !f.endsWith('.svg'));
 for (const file of resultFiles) {
   const text = read(file);
   const where = text.match(/(^|[\s"'=(])(\/(work|home|tmp|root|build|srv|var\/tmp)\/[^\s"')]*)/m);
-  expect(!where && !text.includes(repository), `expected no path of the building machine in ${file}, got ${where ? where[2] : repository}`);
+  expect(
+    !where && !text.includes(repository),
+    `expected no path of the building machine in ${file}, got ${where ? where[2] : repository}`,
+  );
 }
 
 for (const failure of failures) console.error(failure);

@@ -18,7 +18,9 @@ const labels = require('../variants/labels.js');
 const { BASELINE } = labels;
 
 const failures = [];
-const expect = (ok, message) => { if (!ok) failures.push(message); };
+const expect = (ok, message) => {
+  if (!ok) failures.push(message);
+};
 
 // The line that closes the block opened on line `start` (1-based), by
 // counting braces: the extent of a function or a class.
@@ -41,26 +43,42 @@ function checkFacts(repository) {
   const baseline = results.filter((r) => r.properties.variant.id === BASELINE);
   const fails = baseline.filter((r) => r.kind === 'fail');
   const passes = baseline.filter((r) => r.kind === 'pass');
-  expect(fails.length === 1 && passes.length === 1 && baseline.length === 2 && results[0] === fails[0],
-    `expected the baseline's result of kind fail first, and one of kind pass, got ${baseline.map((r) => r.kind)}`);
+  expect(
+    fails.length === 1 && passes.length === 1 && baseline.length === 2 && results[0] === fails[0],
+    `expected the baseline's result of kind fail first, and one of kind pass, got ${baseline.map((r) => r.kind)}`,
+  );
   const [result] = fails;
   const [good] = passes;
-  expect(results.every((r) => r.ruleId === 'CWE-407'), 'expected every result under the rule CWE-407');
-  checkVariants(repository, run, results.filter((r) => !baseline.includes(r)));
+  expect(
+    results.every((r) => r.ruleId === 'CWE-407'),
+    'expected every result under the rule CWE-407',
+  );
+  checkVariants(
+    repository,
+    run,
+    results.filter((r) => !baseline.includes(r)),
+  );
 
   const bytes = fs.readFileSync(path.join(repository, 'quibrel-0002-test'));
   for (const artifact of run.artifacts) {
     const uri = artifact.location.uri;
     const content = fs.readFileSync(path.join(repository, uri));
     const sha = crypto.createHash('sha256').update(content).digest('hex');
-    expect(artifact.length === content.length && artifact.hashes['sha-256'] === sha,
-      `expected the artifact ${uri}'s length ${content.length} and SHA-256 ${sha}, as it has now; got ${artifact.length} and ${artifact.hashes['sha-256']}`);
+    expect(
+      artifact.length === content.length && artifact.hashes['sha-256'] === sha,
+      `expected the artifact ${uri}'s length ${content.length} and SHA-256 ${sha}, as it has now; got ${artifact.length} and ${artifact.hashes['sha-256']}`,
+    );
   }
   expect(run.artifacts[0].location.uri === 'quibrel-0002-test', 'expected the program as the first artifact');
-  expect(run.automationDetails && run.automationDetails.id === 'quibrel-0002/expected/', 'expected the case id in automationDetails');
+  expect(
+    run.automationDetails && run.automationDetails.id === 'quibrel-0002/expected/',
+    'expected the case id in automationDetails',
+  );
   const policy = run.properties && run.properties.matchingPolicy;
-  expect(policy && policy.cwe.exact.includes('CWE-407') && policy.cwe.related.length > 0 && policy.location,
-    'expected a matching policy: exact and related CWEs, and how locations match');
+  expect(
+    policy && policy.cwe.exact.includes('CWE-407') && policy.cwe.related.length > 0 && policy.location,
+    'expected a matching policy: exact and related CWEs, and how locations match',
+  );
 
   const program = bytes.toString('utf8').split('\n');
   const fixedStart = program.indexOf('class FixedRouter {') + 1;
@@ -70,66 +88,111 @@ function checkFacts(repository) {
     const { startLine, endLine = where.region.startLine } = where.region;
     const file = fs.readFileSync(path.join(repository, where.artifactLocation.uri), 'utf8').split('\n');
     const lines = file.slice(startLine - 1, endLine).join('\n');
-    expect(lines === where.region.snippet.text,
-      `expected ${where.artifactLocation.uri}:${startLine}-${endLine} to hold\n${where.region.snippet.text}\ngot\n${lines}`);
+    expect(
+      lines === where.region.snippet.text,
+      `expected ${where.artifactLocation.uri}:${startLine}-${endLine} to hold\n${where.region.snippet.text}\ngot\n${lines}`,
+    );
     const context = where.contextRegion;
-    expect(context && file[context.startLine - 1] === context.snippet.text && closingLine(file, context.startLine) === context.endLine,
-      `expected ${what}'s contextRegion to open with its snippet and end where its block closes, line ${context && closingLine(file, context.startLine)}`);
-    expect(context && context.startLine <= startLine && endLine <= context.endLine, `expected ${what}'s region within its contextRegion`);
+    expect(
+      context &&
+        file[context.startLine - 1] === context.snippet.text &&
+        closingLine(file, context.startLine) === context.endLine,
+      `expected ${what}'s contextRegion to open with its snippet and end where its block closes, line ${context && closingLine(file, context.startLine)}`,
+    );
+    expect(
+      context && context.startLine <= startLine && endLine <= context.endLine,
+      `expected ${what}'s region within its contextRegion`,
+    );
     return { startLine, endLine };
   };
   const locations = [...result.locations, ...(result.relatedLocations || [])];
   for (const location of locations) {
     const { startLine, endLine } = check(location.physicalLocation, location.logicalLocations[0].fullyQualifiedName);
-    expect(endLine < fixedStart || startLine > fixedEnd, `expected nothing reported in FixedRouter, got line ${startLine}`);
+    expect(
+      endLine < fixedStart || startLine > fixedEnd,
+      `expected nothing reported in FixedRouter, got line ${startLine}`,
+    );
   }
-  expect(locations.map((l) => l.logicalLocations[0].fullyQualifiedName).join() === 'list_contains,DefectRouter::findRoute',
-    'expected the logical locations list_contains and DefectRouter::findRoute');
+  expect(
+    locations.map((l) => l.logicalLocations[0].fullyQualifiedName).join() === 'list_contains,DefectRouter::findRoute',
+    'expected the logical locations list_contains and DefectRouter::findRoute',
+  );
   const twin = good.locations[0];
   check(twin.physicalLocation, 'the good twin');
-  expect(twin.physicalLocation.contextRegion.startLine === fixedStart && twin.physicalLocation.contextRegion.endLine === fixedEnd,
-    `expected the good twin's extent to be FixedRouter, lines ${fixedStart}-${fixedEnd}`);
-  expect(/_disabledRegions\.find\(s\)/.test(twin.physicalLocation.region.snippet.text), "expected the good twin at FixedRouter's membership test");
+  expect(
+    twin.physicalLocation.contextRegion.startLine === fixedStart &&
+      twin.physicalLocation.contextRegion.endLine === fixedEnd,
+    `expected the good twin's extent to be FixedRouter, lines ${fixedStart}-${fixedEnd}`,
+  );
+  expect(
+    /_disabledRegions\.find\(s\)/.test(twin.physicalLocation.region.snippet.text),
+    "expected the good twin at FixedRouter's membership test",
+  );
   for (const r of results) {
     const name = r.locations[0].logicalLocations[0].fullyQualifiedName;
     const snippet = r.locations[0].physicalLocation.region.snippet.text;
     const fingerprint = crypto.createHash('sha256').update(snippet).digest('hex');
-    expect(r.partialFingerprints['logicalLocation/v1'] === name && r.partialFingerprints['snippetSha256/v1'] === fingerprint,
-      `expected ${name}'s partialFingerprints from its logical location and its snippet's SHA-256, ${fingerprint}`);
+    expect(
+      r.partialFingerprints['logicalLocation/v1'] === name && r.partialFingerprints['snippetSha256/v1'] === fingerprint,
+      `expected ${name}'s partialFingerprints from its logical location and its snippet's SHA-256, ${fingerprint}`,
+    );
   }
   const [scan, call] = locations.map((l) => l.physicalLocation.region.snippet.text);
   expect(/for \(int element : list\)/.test(scan), 'expected the result at the loop of list_contains');
   expect(/list_contains\(_disabledRegions, s\)/.test(call), 'expected the related location at its call');
 
   const costs = new Map();
-  for (const line of fs.readFileSync(path.join(repository, 'fuzz/input-costs.csv'), 'utf8').trim().split('\n').slice(1)) {
+  for (const line of fs
+    .readFileSync(path.join(repository, 'fuzz/input-costs.csv'), 'utf8')
+    .trim()
+    .split('\n')
+    .slice(1)) {
     const [input, form, instructions] = line.split(',');
     costs.set(`${input}/${form}`, Number(instructions));
   }
   for (const input of result.properties.inputs.files) {
     const file = path.join(repository, input.uri);
-    expect(fs.existsSync(file) && fs.statSync(file).size === input.bytes, `expected ${input.uri} of ${input.bytes} bytes`);
+    expect(
+      fs.existsSync(file) && fs.statSync(file).size === input.bytes,
+      `expected ${input.uri} of ${input.bytes} bytes`,
+    );
     expect(input.bytes === 4 * input.values, `expected ${input.uri} to hold 4 bytes a value`);
     for (const [form, instructions] of Object.entries(input.instructionsPerQuery)) {
       const measured = costs.get(`${path.basename(input.uri)}/${form}`);
-      expect(measured === instructions, `expected ${input.uri} to cost ${form} ${measured}, as measured, not ${instructions}`);
+      expect(
+        measured === instructions,
+        `expected ${input.uri} to cost ${form} ${measured}, as measured, not ${instructions}`,
+      );
     }
   }
   const ids = new Set();
   for (const question of result.properties.resourceQuestions) {
     const { evidence } = question;
-    expect(!ids.has(question.id) && /^[a-z]+-[a-z]+-[0-9]+x$/.test(question.id), `expected a new id, got ${question.id}`);
+    expect(
+      !ids.has(question.id) && /^[a-z]+-[a-z]+-[0-9]+x$/.test(question.id),
+      `expected a new id, got ${question.id}`,
+    );
     ids.add(question.id);
     expect(question.rungs.at(-1) === question.threshold, `expected ${question.id}'s top rung to be its threshold`);
     const ratio = evidence.instructions / evidence.baseline.instructions;
-    expect((question.answer === 'yes') === (ratio >= question.threshold),
-      `expected the answer "${question.answer}" to follow from ${evidence.instructions} / ${evidence.baseline.instructions}`);
-    expect(Math.abs(ratio - evidence.ratio) < 0.05, `expected ${question.id}'s ratio ${evidence.ratio} to be ${ratio.toFixed(1)}`);
+    expect(
+      (question.answer === 'yes') === ratio >= question.threshold,
+      `expected the answer "${question.answer}" to follow from ${evidence.instructions} / ${evidence.baseline.instructions}`,
+    );
+    expect(
+      Math.abs(ratio - evidence.ratio) < 0.05,
+      `expected ${question.id}'s ratio ${evidence.ratio} to be ${ratio.toFixed(1)}`,
+    );
     for (const measured of [evidence, evidence.baseline]) {
-      expect(costs.get(`${path.basename(measured.uri)}/${question.form}`) === measured.instructions,
-        `expected ${measured.uri} to cost the ${question.form} form ${measured.instructions}, as fuzz/input-costs.csv says`);
+      expect(
+        costs.get(`${path.basename(measured.uri)}/${question.form}`) === measured.instructions,
+        `expected ${measured.uri} to cost the ${question.form} form ${measured.instructions}, as fuzz/input-costs.csv says`,
+      );
       const file = path.join(repository, measured.uri);
-      expect(fs.existsSync(file) && fs.statSync(file).size === measured.bytes, `expected ${measured.uri} of ${measured.bytes} bytes`);
+      expect(
+        fs.existsSync(file) && fs.statSync(file).size === measured.bytes,
+        `expected ${measured.uri} of ${measured.bytes} bytes`,
+      );
     }
   }
 }
@@ -141,41 +204,76 @@ function checkFacts(repository) {
 // growth is what variants/labels.js fits to the committed curve; and every
 // variant of variants/ has both results.
 function checkVariants(repository, run, results) {
-  const growth = new Map(labels.fit(path.join(repository, 'variants/results/work.csv'), path.join(repository, 'expected.sarif'))
-    .map((r) => [`${r.variant}/${r.role}`, r]));
+  const growth = new Map(
+    labels
+      .fit(path.join(repository, 'variants/results/work.csv'), path.join(repository, 'expected.sarif'))
+      .map((r) => [`${r.variant}/${r.role}`, r]),
+  );
   const seen = new Set();
   for (const r of results) {
     const { variant } = r.properties;
     const key = `${variant.id}/${variant.role}`;
     expect(!seen.has(key), `expected one result for ${key}`);
     seen.add(key);
-    expect((variant.role === 'bad' && r.kind === 'fail') || (variant.role === 'good' && r.kind === 'pass'), `expected ${key} to be of kind ${variant.role === 'bad' ? 'fail' : 'pass'}`);
+    expect(
+      (variant.role === 'bad' && r.kind === 'fail') || (variant.role === 'good' && r.kind === 'pass'),
+      `expected ${key} to be of kind ${variant.role === 'bad' ? 'fail' : 'pass'}`,
+    );
     const locations = [...r.locations, ...(r.relatedLocations || [])];
     for (const location of locations) {
       const where = location.physicalLocation;
       const { uri, index } = where.artifactLocation;
-      expect(uri.startsWith(`variants/${variant.id}`) && run.artifacts[index].location.uri === uri, `expected ${key}'s location in its own file, with its artifact index, got ${uri}`);
+      expect(
+        uri.startsWith(`variants/${variant.id}`) && run.artifacts[index].location.uri === uri,
+        `expected ${key}'s location in its own file, with its artifact index, got ${uri}`,
+      );
       const file = fs.readFileSync(path.join(repository, uri), 'utf8').split('\n');
       const { startLine, endLine } = where.region;
-      expect(file.slice(startLine - 1, endLine).join('\n') === where.region.snippet.text, `expected ${uri}:${startLine}-${endLine} to hold ${key}'s snippet`);
+      expect(
+        file.slice(startLine - 1, endLine).join('\n') === where.region.snippet.text,
+        `expected ${uri}:${startLine}-${endLine} to hold ${key}'s snippet`,
+      );
       const context = where.contextRegion;
-      expect(file[context.startLine - 1] === `namespace ${variant.role} {` && closingLine(file, context.startLine) === context.endLine,
-        `expected ${key}'s extent to be its namespace ${variant.role} block in ${uri}`);
-      expect(context.startLine <= startLine && endLine <= context.endLine, `expected ${key}'s region within its extent`);
-      expect(location.logicalLocations[0].fullyQualifiedName === `${variant.id}::${variant.role}`, `expected ${key}'s logical location`);
+      expect(
+        file[context.startLine - 1] === `namespace ${variant.role} {` &&
+          closingLine(file, context.startLine) === context.endLine,
+        `expected ${key}'s extent to be its namespace ${variant.role} block in ${uri}`,
+      );
+      expect(
+        context.startLine <= startLine && endLine <= context.endLine,
+        `expected ${key}'s region within its extent`,
+      );
+      expect(
+        location.logicalLocations[0].fullyQualifiedName === `${variant.id}::${variant.role}`,
+        `expected ${key}'s logical location`,
+      );
     }
     const primary = r.locations[0].physicalLocation;
     const file = fs.readFileSync(path.join(repository, primary.artifactLocation.uri), 'utf8').split('\n');
-    expect(file[primary.region.startLine - 2].trim() === `// ${variant.cost}`, `expected ${key}'s region under its cost comment "// ${variant.cost}"`);
-    expect(/^O\(D\) per test\b/.test(variant.cost) === (variant.role === 'bad'), `expected only a bad form to claim O(D) per test, ${key} claims ${variant.cost}`);
+    expect(
+      file[primary.region.startLine - 2].trim() === `// ${variant.cost}`,
+      `expected ${key}'s region under its cost comment "// ${variant.cost}"`,
+    );
+    expect(
+      /^O\(D\) per test\b/.test(variant.cost) === (variant.role === 'bad'),
+      `expected only a bad form to claim O(D) per test, ${key} claims ${variant.cost}`,
+    );
     const fingerprint = crypto.createHash('sha256').update(primary.region.snippet.text).digest('hex');
-    expect(r.partialFingerprints['logicalLocation/v1'] === `${variant.id}::${variant.role}` && r.partialFingerprints['snippetSha256/v1'] === fingerprint,
-      `expected ${key}'s partialFingerprints from its logical location and its snippet's SHA-256`);
+    expect(
+      r.partialFingerprints['logicalLocation/v1'] === `${variant.id}::${variant.role}` &&
+        r.partialFingerprints['snippetSha256/v1'] === fingerprint,
+      `expected ${key}'s partialFingerprints from its logical location and its snippet's SHA-256`,
+    );
     const fitted = growth.get(key);
     const g = r.properties.growth;
-    expect(fitted && g.perAddedValue === fitted.perValue && g.perValuePerTest === fitted.perValuePerTest &&
-      g.instructionsPerQuery[0] === fitted.from && g.instructionsPerQuery[1] === fitted.to,
-    `expected ${key}'s growth to be the fit of its committed curve, ${fitted && fitted.perValue} per added value`);
+    expect(
+      fitted &&
+        g.perAddedValue === fitted.perValue &&
+        g.perValuePerTest === fitted.perValuePerTest &&
+        g.instructionsPerQuery[0] === fitted.from &&
+        g.instructionsPerQuery[1] === fitted.to,
+      `expected ${key}'s growth to be the fit of its committed curve, ${fitted && fitted.perValue} per added value`,
+    );
   }
   const registered = new Set();
   for (const name of fs.readdirSync(path.join(repository, 'variants')).filter((n) => n.endsWith('.cpp'))) {

@@ -19,7 +19,10 @@ const expected = path.join(repository, 'expected.sarif');
 // Two ends far enough apart for the rule, near enough to count in seconds.
 const ENDS = [15, 960];
 
-const ids = spawnSync(program, ['--list'], { encoding: 'utf8' }).stdout.trim().split('\n').map((l) => l.split('\t')[0]);
+const ids = spawnSync(program, ['--list'], { encoding: 'utf8' })
+  .stdout.trim()
+  .split('\n')
+  .map((l) => l.split('\t')[0]);
 const names = ids.flatMap((id) => ['bad', 'good'].flatMap((role) => ENDS.map((d) => `${id}/${role}/${d}`)));
 const measured = spawnSync(path.join(repository, 'study/measure-work'), [program, ...names], { encoding: 'utf8' });
 if (measured.status !== 0) {
@@ -35,7 +38,11 @@ fs.writeFileSync(fresh, measured.stdout.replace(/^[^\n]*/, 'variant,role,D,instr
 const failures = labels.check(fresh, expected).filter((f) => !f.startsWith(`${labels.BASELINE}/`));
 if (reference === '1') {
   const key = (row) => `${row.variant}/${row.role}/${row.D}`;
-  const committed = new Map(labels.readCsv(path.join(repository, 'variants/results/work.csv')).map((row) => [key(row), row.instructions_per_query]));
+  const committed = new Map(
+    labels
+      .readCsv(path.join(repository, 'variants/results/work.csv'))
+      .map((row) => [key(row), row.instructions_per_query]),
+  );
   for (const row of labels.readCsv(fresh)) {
     if (committed.get(key(row)) !== row.instructions_per_query) {
       failures.push(`${key(row)}: measured ${row.instructions_per_query}, committed ${committed.get(key(row))}`);
@@ -44,5 +51,8 @@ if (reference === '1') {
 }
 fs.rmSync(work, { recursive: true, force: true });
 for (const failure of failures) console.error(failure);
-if (!failures.length) console.log(`${ids.length} variants, measured at D = ${ENDS.join(' and ')}: every label holds${reference === '1' ? ', and every count is the committed one' : ''}`);
+if (!failures.length)
+  console.log(
+    `${ids.length} variants, measured at D = ${ENDS.join(' and ')}: every label holds${reference === '1' ? ', and every count is the committed one' : ''}`,
+  );
 process.exit(failures.length ? 1 : 0);

@@ -51,7 +51,10 @@ function baseline(scored) {
 const at = (line, uri = 'quibrel-0002-test', extra = {}) => ({
   physicalLocation: { artifactLocation: { uri, ...extra }, region: { startLine: line } },
 });
-const sarif = (results, run = {}) => ({ version: '2.1.0', runs: [{ tool: { driver: { name: 'probe', rules: run.rules || [] } }, results, ...run }] });
+const sarif = (results, run = {}) => ({
+  version: '2.1.0',
+  runs: [{ tool: { driver: { name: 'probe', rules: run.rules || [] } }, results, ...run }],
+});
 const cweTaxa = { taxonomies: [{ name: 'CWE' }] };
 
 const cases = [
@@ -87,18 +90,29 @@ const cases = [
   },
   {
     name: "CWE by the rule's relationships",
-    log: sarif([{ ruleId: 'scan', ruleIndex: 0, locations: [at(SCAN)] }],
-      { rules: [{ id: 'scan', relationships: [{ target: { id: '407', toolComponent: { name: 'CWE' } } }] }] }),
+    log: sarif([{ ruleId: 'scan', ruleIndex: 0, locations: [at(SCAN)] }], {
+      rules: [{ id: 'scan', relationships: [{ target: { id: '407', toolComponent: { name: 'CWE' } } }] }],
+    }),
     score: { TP: 1, FN: 0 },
   },
   {
     name: "CWE by the rule's tag",
-    log: sarif([{ ruleId: 'scan', locations: [at(SCAN)] }], { rules: [{ id: 'scan', properties: { tags: ['security', 'external/cwe/cwe-407'] } }] }),
+    log: sarif([{ ruleId: 'scan', locations: [at(SCAN)] }], {
+      rules: [{ id: 'scan', properties: { tags: ['security', 'external/cwe/cwe-407'] } }],
+    }),
     score: { TP: 1, FN: 0 },
   },
   {
     name: 'CWE by the per-tool map',
-    log: { version: '2.1.0', runs: [{ tool: { driver: { name: 'ast-grep' } }, results: [{ ruleId: 'list-scan-membership', locations: [at(SCAN)] }] }] },
+    log: {
+      version: '2.1.0',
+      runs: [
+        {
+          tool: { driver: { name: 'ast-grep' } },
+          results: [{ ruleId: 'list-scan-membership', locations: [at(SCAN)] }],
+        },
+      ],
+    },
     score: { TP: 1, FN: 0 },
   },
   {
@@ -113,8 +127,9 @@ const cases = [
   },
   {
     name: 'a uriBaseId resolved through originalUriBaseIds',
-    log: sarif([{ ruleId: 'CWE-407', locations: [at(SCAN, 'quibrel-0002-test', { uriBaseId: 'SRC' })] }],
-      { originalUriBaseIds: { SRC: { uri: 'file:///build/tree/' } } }),
+    log: sarif([{ ruleId: 'CWE-407', locations: [at(SCAN, 'quibrel-0002-test', { uriBaseId: 'SRC' })] }], {
+      originalUriBaseIds: { SRC: { uri: 'file:///build/tree/' } },
+    }),
     score: { TP: 1 },
   },
   {
@@ -124,12 +139,36 @@ const cases = [
   },
   {
     name: 'character offsets only',
-    log: sarif([{ ruleId: 'CWE-407', locations: [{ physicalLocation: { artifactLocation: { uri: 'quibrel-0002-test' }, region: { charOffset: offsetOf(SCAN) + 4, charLength: 10 } } }] }]),
+    log: sarif([
+      {
+        ruleId: 'CWE-407',
+        locations: [
+          {
+            physicalLocation: {
+              artifactLocation: { uri: 'quibrel-0002-test' },
+              region: { charOffset: offsetOf(SCAN) + 4, charLength: 10 },
+            },
+          },
+        ],
+      },
+    ]),
     score: { TP: 1 },
   },
   {
     name: 'byte offsets only, in main, are elsewhere',
-    log: sarif([{ ruleId: 'CWE-407', locations: [{ physicalLocation: { artifactLocation: { uri: 'quibrel-0002-test' }, region: { byteOffset: Buffer.byteLength(program.slice(0, MAIN - 1).join('\n')) + 1 } } }] }]),
+    log: sarif([
+      {
+        ruleId: 'CWE-407',
+        locations: [
+          {
+            physicalLocation: {
+              artifactLocation: { uri: 'quibrel-0002-test' },
+              region: { byteOffset: Buffer.byteLength(program.slice(0, MAIN - 1).join('\n')) + 1 },
+            },
+          },
+        ],
+      },
+    ]),
     score: { TP: 0, other: 1 },
   },
   {
@@ -158,7 +197,17 @@ const cases = [
   })),
   {
     name: 'a suppression under review, or rejected, leaves a finding',
-    log: sarif([{ ruleId: 'CWE-407', locations: [at(SCAN)], baselineState: 'unchanged', suppressions: [{ kind: 'inSource', status: 'underReview' }, { kind: 'external', status: 'rejected' }] }]),
+    log: sarif([
+      {
+        ruleId: 'CWE-407',
+        locations: [at(SCAN)],
+        baselineState: 'unchanged',
+        suppressions: [
+          { kind: 'inSource', status: 'underReview' },
+          { kind: 'external', status: 'rejected' },
+        ],
+      },
+    ]),
     score: { TP: 1, notFindings: 0 },
   },
   // The CWE is read strictly.
@@ -169,8 +218,16 @@ const cases = [
   },
   {
     name: "a taxonomy counts as CWE by the GUID of the run's CWE taxonomy",
-    log: sarif([{ ruleId: 'x', taxa: [{ id: '407', toolComponent: { guid: 'AAAAAAAA-0000-0000-0000-000000000407' } }], locations: [at(SCAN)] }],
-      { taxonomies: [{ name: 'CWE', guid: 'aaaaaaaa-0000-0000-0000-000000000407' }] }),
+    log: sarif(
+      [
+        {
+          ruleId: 'x',
+          taxa: [{ id: '407', toolComponent: { guid: 'AAAAAAAA-0000-0000-0000-000000000407' } }],
+          locations: [at(SCAN)],
+        },
+      ],
+      { taxonomies: [{ name: 'CWE', guid: 'aaaaaaaa-0000-0000-0000-000000000407' }] },
+    ),
     score: { TP: 1 },
   },
   {
@@ -183,10 +240,30 @@ const cases = [
     name: 'null entries in taxa, relationships, extensions and results',
     log: {
       version: '2.1.0',
-      runs: [null, {
-        tool: { driver: { name: 'probe', rules: [null, { id: 'scan', relationships: [null, { target: null }, { target: { id: '407', toolComponent: { name: 'CWE' } } }] }] }, extensions: [null, 7] },
-        results: [null, 3, { ruleId: 'scan', taxa: [null, 'x'], locations: [null] }, { ruleId: 'scan', taxa: [null], locations: [at(SCAN)], message: null, suppressions: [null] }],
-      }],
+      runs: [
+        null,
+        {
+          tool: {
+            driver: {
+              name: 'probe',
+              rules: [
+                null,
+                {
+                  id: 'scan',
+                  relationships: [null, { target: null }, { target: { id: '407', toolComponent: { name: 'CWE' } } }],
+                },
+              ],
+            },
+            extensions: [null, 7],
+          },
+          results: [
+            null,
+            3,
+            { ruleId: 'scan', taxa: [null, 'x'], locations: [null] },
+            { ruleId: 'scan', taxa: [null], locations: [at(SCAN)], message: null, suppressions: [null] },
+          ],
+        },
+      ],
     },
     score: { TP: 1, skipped: 3, withoutLocation: 1 },
   },
@@ -220,45 +297,87 @@ for (const c of cases) {
 // --- The suite: a score over every variant.
 function atRegion(e) {
   const where = e.locations[0].physicalLocation;
-  return { physicalLocation: { artifactLocation: { uri: where.artifactLocation.uri }, region: { startLine: where.region.startLine } } };
+  return {
+    physicalLocation: {
+      artifactLocation: { uri: where.artifactLocation.uri },
+      region: { startLine: where.region.startLine },
+    },
+  };
 }
 test("a log of expected.sarif's own fail results scores recall 1 and precision 1", () => {
   const fails = expectedLog.runs[0].results.filter((r) => r.kind === 'fail');
   const scored = scoreOf(sarif(fails.map((r) => ({ ruleId: 'CWE-407', locations: [atRegion(r)] }))));
-  assert.deepStrictEqual([scored.TP, scored.FN, scored.FP, scored.recall, scored.precision, scored.score], [fails.length, 0, 0, 1, 1, 1]);
+  assert.deepStrictEqual(
+    [scored.TP, scored.FN, scored.FP, scored.recall, scored.precision, scored.score],
+    [fails.length, 0, 0, 1, 1, 1],
+  );
 });
 test('a log that flags every extent scores the precision that the ratio of bad to good gives', () => {
   const all = expectedLog.runs[0].results;
   const bad = all.filter((r) => r.kind === 'fail').length;
   const scored = scoreOf(sarif(all.map((r) => ({ ruleId: 'CWE-407', locations: [atRegion(r)] }))));
-  assert.deepStrictEqual([scored.TP, scored.FP, scored.TN, scored.recall, scored.falsePositiveRate, scored.score], [bad, all.length - bad, 0, 1, 1, 0]);
+  assert.deepStrictEqual(
+    [scored.TP, scored.FP, scored.TN, scored.recall, scored.falsePositiveRate, scored.score],
+    [bad, all.length - bad, 0, 1, 1, 0],
+  );
   assert.strictEqual(scored.precision, Number((bad / all.length).toFixed(3)));
 });
 test("clang-tidy's inefficient-algorithm check counts as CWE-407 by the map's documented entry", () => {
-  const target = expectedLog.runs[0].results.find((r) => r.properties.variant.id === 'CWE407_set_find__41' && r.kind === 'fail');
-  const log = { version: '2.1.0', runs: [{ tool: { driver: { name: 'Clang-Tidy' } },
-    results: [{ ruleId: 'performance-inefficient-algorithm', locations: [atRegion(target)] }] }] };
+  const target = expectedLog.runs[0].results.find(
+    (r) => r.properties.variant.id === 'CWE407_set_find__41' && r.kind === 'fail',
+  );
+  const log = {
+    version: '2.1.0',
+    runs: [
+      {
+        tool: { driver: { name: 'Clang-Tidy' } },
+        results: [{ ruleId: 'performance-inefficient-algorithm', locations: [atRegion(target)] }],
+      },
+    ],
+  };
   const scored = scoreOf(log);
   assert.deepStrictEqual([scored.TP, scored.locationOnlyInDefect], [1, 0], 'expected the mapped finding to be a TP');
 });
 test('a hit is credited to the variant whose extent holds it, and only to it', () => {
-  const target = expectedLog.runs[0].results.find((r) => r.properties.variant.id === 'CWE407_set_find__41' && r.kind === 'fail');
+  const target = expectedLog.runs[0].results.find(
+    (r) => r.properties.variant.id === 'CWE407_set_find__41' && r.kind === 'fail',
+  );
   const scored = scoreOf(sarif([{ ruleId: 'CWE-407', locations: [atRegion(target)] }]));
   const hit = scored.perExpected.filter((e) => e.outcome === 'TP');
-  assert.deepStrictEqual(hit.map((e) => `${e.variant}/${e.role}`), ['CWE407_set_find__41/bad']);
-  assert.strictEqual(scored.recall, Number((1 / scored.perExpected.filter((e) => e.kind === 'fail').length).toFixed(3)));
+  assert.deepStrictEqual(
+    hit.map((e) => `${e.variant}/${e.role}`),
+    ['CWE407_set_find__41/bad'],
+  );
+  assert.strictEqual(
+    scored.recall,
+    Number((1 / scored.perExpected.filter((e) => e.kind === 'fail').length).toFixed(3)),
+  );
 });
 
 // --- Time grows with the log, not with its product with anything.
 function rulesLog(n) {
   const rules = Array.from({ length: n }, (_, i) => ({ id: `rule-${i}`, properties: { tags: ['style'] } }));
-  return sarif(Array.from({ length: n }, (_, i) => ({ ruleId: `rule-${n - 1 - i}`, locations: [at(MAIN)] })), { rules });
+  return sarif(
+    Array.from({ length: n }, (_, i) => ({ ruleId: `rule-${n - 1 - i}`, locations: [at(MAIN)] })),
+    { rules },
+  );
 }
 function chainLog(n) {
-  const bases = Object.fromEntries(Array.from({ length: n }, (_, i) => [`B${i}`, { uri: `d${i}/`, ...(i + 1 < n ? { uriBaseId: `B${i + 1}` } : {}) }]));
-  return sarif(Array.from({ length: n / 2 }, () => ({ ruleId: 'x', locations: [at(MAIN, 'quibrel-0002-test', { uriBaseId: 'B0' })] })), { originalUriBaseIds: bases });
+  const bases = Object.fromEntries(
+    Array.from({ length: n }, (_, i) => [`B${i}`, { uri: `d${i}/`, ...(i + 1 < n ? { uriBaseId: `B${i + 1}` } : {}) }]),
+  );
+  return sarif(
+    Array.from({ length: n / 2 }, () => ({
+      ruleId: 'x',
+      locations: [at(MAIN, 'quibrel-0002-test', { uriBaseId: 'B0' })],
+    })),
+    { originalUriBaseIds: bases },
+  );
 }
-for (const [name, make, n] of [['rules looked up by id', rulesLog, 60000], ['a chain of uriBaseIds', chainLog, 10000]]) {
+for (const [name, make, n] of [
+  ['rules looked up by id', rulesLog, 60000],
+  ['a chain of uriBaseIds', chainLog, 10000],
+]) {
   test(`scores a log of ${name} in time about linear in its size`, () => {
     const small = write(make(n / 10));
     const large = write(make(n));
@@ -276,8 +395,28 @@ for (const [name, make, n] of [['rules looked up by id', rulesLog, 60000], ['a c
 
 const bad = [
   ['a file that is not JSON', () => write('not json {'), /not JSON/],
-  ['a file that is not UTF-8', () => { const f = write(''); fs.writeFileSync(f, Buffer.from('{"version":"2.1.0","runs":[{"results":[{"message":{"text":"\xff"}}]}]}', 'latin1')); return f; }, /not valid UTF-8/],
-  ['a log whose uriBaseIds form a cycle', () => write(sarif([{ ruleId: 'x', locations: [at(SCAN, 'quibrel-0002-test', { uriBaseId: 'A' })] }], { originalUriBaseIds: { A: { uri: 'a/', uriBaseId: 'B' }, B: { uri: 'b/', uriBaseId: 'A' } } })), /uriBaseId "[AB]" is defined in terms of itself/],
+  [
+    'a file that is not UTF-8',
+    () => {
+      const f = write('');
+      fs.writeFileSync(
+        f,
+        Buffer.from('{"version":"2.1.0","runs":[{"results":[{"message":{"text":"\xff"}}]}]}', 'latin1'),
+      );
+      return f;
+    },
+    /not valid UTF-8/,
+  ],
+  [
+    'a log whose uriBaseIds form a cycle',
+    () =>
+      write(
+        sarif([{ ruleId: 'x', locations: [at(SCAN, 'quibrel-0002-test', { uriBaseId: 'A' })] }], {
+          originalUriBaseIds: { A: { uri: 'a/', uriBaseId: 'B' }, B: { uri: 'b/', uriBaseId: 'A' } },
+        }),
+      ),
+    /uriBaseId "[AB]" is defined in terms of itself/,
+  ],
   ['a log of another SARIF version', () => write({ version: '2.2', runs: [] }), /this scorer reads SARIF 2\.1\.0/],
   ['JSON that is not SARIF', () => write({ hello: 'world' }), /not a SARIF log/],
   ['SARIF 1.0', () => write({ version: '1.0.0', runs: [] }), /SARIF 1\.0/],
@@ -300,7 +439,10 @@ test('prints the score as JSON, CSV and a table', () => {
   assert.match(csv.stdout, /^tool,results,TP,FN,FP,TN,.*,recall,precision,falsePositiveRate,score,/);
   assert.match(csv.stdout.split('\n')[1], /^"quibrel-0002",21,21,0,0,21,/);
   const table = spawnSync('node', [scorer, expected, expected], { encoding: 'utf8' });
-  assert.match(table.stdout, /TP 21 {2}FN 0 {2}FP 0 {2}TN 21\n {2}recall 1 {2}precision 1 {2}false-positive rate 0 {2}TPR - FPR 1/);
+  assert.match(
+    table.stdout,
+    /TP 21 {2}FN 0 {2}FP 0 {2}TN 21\n {2}recall 1 {2}precision 1 {2}false-positive rate 0 {2}TPR - FPR 1/,
+  );
 });
 
 test('scores a log over part of the suite against that part alone, with --artifact', () => {
@@ -310,13 +452,24 @@ test('scores a log over part of the suite against that part alone, with --artifa
 });
 
 test('reads the log from standard input for -', () => {
-  const result = spawnSync('node', [scorer, '--format', 'json', expected, '-'], { input: fs.readFileSync(expected), encoding: 'utf8' });
+  const result = spawnSync('node', [scorer, '--format', 'json', expected, '-'], {
+    input: fs.readFileSync(expected),
+    encoding: 'utf8',
+  });
   assert.strictEqual(result.status, 0, result.stderr);
   assert.strictEqual(JSON.parse(result.stdout).TP, 21);
 });
 
-test("neutralises what a log writes: no control character reaches the table, no formula the CSV", () => {
-  const file = write({ version: '2.1.0', runs: [{ tool: { driver: { name: '=HYPERLINK("x")' } }, results: [{ ruleId: 'esc\u001b[31mred', message: { text: 'bell\u0007' }, locations: [at(SCAN)] }] }] });
+test('neutralises what a log writes: no control character reaches the table, no formula the CSV', () => {
+  const file = write({
+    version: '2.1.0',
+    runs: [
+      {
+        tool: { driver: { name: '=HYPERLINK("x")' } },
+        results: [{ ruleId: 'esc\u001b[31mred', message: { text: 'bell\u0007' }, locations: [at(SCAN)] }],
+      },
+    ],
+  });
   const table = spawnSync('node', [scorer, expected, file], { encoding: 'utf8' });
   assert.doesNotMatch(table.stdout, /[\u0000-\u0009\u000b-\u001f]/, 'expected no control character but newlines');
   assert.match(table.stdout, /esc\\u001b\[31mred/);
@@ -325,7 +478,10 @@ test("neutralises what a log writes: no control character reaches the table, no 
 });
 
 test('refuses a CWE map that is missing or not a map of tools, with status 2', () => {
-  for (const [map, message] of [[path.join(work, 'no-such-map.json'), /cannot read the CWE map: ENOENT/], [write('null'), /not a JSON object of tools/]]) {
+  for (const [map, message] of [
+    [path.join(work, 'no-such-map.json'), /cannot read the CWE map: ENOENT/],
+    [write('null'), /not a JSON object of tools/],
+  ]) {
     const result = run(expected, expected, ['--map', map]);
     assert.strictEqual(result.status, 2, result.stderr);
     assert.match(result.stderr, message);

@@ -20,6 +20,7 @@ commands=(
   "fuzz/score-fuzzers|no" "fuzz/time-planted-fault|no" "scripts/count-instructions|yes"
   "scripts/install-prerequisites|yes" "scripts/quote-into|yes" "tools/sarif/validate|no"
   "score/score|yes" "score/run|no" "scripts/skipped-tests|yes" "variants/measure|no" "variants/write-expected|no"
+  "scripts/sources|yes" "tools/prettier/check|no"
   "$build/fuzz/quibrel-0002-write-inputs|yes" "$build/fuzz/quibrel-0002-work-counts|yes"
   "$build/fuzz/quibrel-0002-fuzz-cost|yes" "$build/fuzz/quibrel-0002-fuzz-agree|yes"
 )

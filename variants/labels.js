@@ -20,7 +20,11 @@ const repository = path.resolve(__dirname, '..');
 const BASELINE = 'CWE407_list_loop__01';
 
 function readCsv(file) {
-  const [header, ...rows] = fs.readFileSync(file, 'utf8').trim().split('\n').map((l) => l.split(','));
+  const [header, ...rows] = fs
+    .readFileSync(file, 'utf8')
+    .trim()
+    .split('\n')
+    .map((l) => l.split(','));
   return rows.map((r) => Object.fromEntries(header.map((h, i) => [h, r[i]])));
 }
 
@@ -67,9 +71,12 @@ function fit(workCsv, expectedFile) {
     const perValue = slope(points);
     const perValuePerTest = perValue / tests;
     rows.push({
-      variant, role,
-      fromD: points[0][0], toD: points.at(-1)[0],
-      from: points[0][1], to: points.at(-1)[1],
+      variant,
+      role,
+      fromD: points[0][0],
+      toD: points.at(-1)[0],
+      from: points[0][1],
+      to: points.at(-1)[1],
       perValue: Number(perValue.toFixed(2)),
       perValuePerTest: Number(perValuePerTest.toFixed(3)),
       kind: perValuePerTest >= threshold ? 'fail' : 'pass',
@@ -94,9 +101,12 @@ function check(workCsv, expectedFile) {
     const row = proven.get(key);
     if (!row) failures.push(`${key} is labelled ${result.kind} but has no measured curve`);
     else if (row.kind !== result.kind) {
-      failures.push(`${key} is labelled ${result.kind}, but its curve gains ${row.perValuePerTest} instructions per value per test, which makes it ${row.kind}`);
+      failures.push(
+        `${key} is labelled ${result.kind}, but its curve gains ${row.perValuePerTest} instructions per value per test, which makes it ${row.kind}`,
+      );
     }
-    if ((variant.role === 'bad') !== (result.kind === 'fail')) failures.push(`${key}: a ${variant.role} form labelled ${result.kind}`);
+    if ((variant.role === 'bad') !== (result.kind === 'fail'))
+      failures.push(`${key}: a ${variant.role} form labelled ${result.kind}`);
   }
   for (const key of proven.keys()) if (!labelled.has(key)) failures.push(`${key} has a curve but no expected result`);
   return failures;
@@ -127,10 +137,15 @@ if (require.main === module) {
   } else {
     const { tests } = rule(expectedFile);
     const n = (x) => x.toLocaleString('en-US');
-    console.log([
-      `| variant | form | D | instructions per query | per added value | per value and test (of ${tests}) | label |`,
-      '|---|---|---|---:|---:|---:|---|',
-      ...rows.map((r) => `| \`${r.variant}\` | ${r.role} | ${n(r.fromD)}–${n(r.toD)} | ${n(r.from)} → ${n(r.to)} | ${r.perValue} | ${r.perValuePerTest} | ${r.kind} |`),
-    ].join('\n'));
+    console.log(
+      [
+        `| variant | form | D | instructions per query | per added value | per value and test (of ${tests}) | label |`,
+        '|---|---|---|---:|---:|---:|---|',
+        ...rows.map(
+          (r) =>
+            `| \`${r.variant}\` | ${r.role} | ${n(r.fromD)}–${n(r.toD)} | ${n(r.from)} → ${n(r.to)} | ${r.perValue} | ${r.perValuePerTest} | ${r.kind} |`,
+        ),
+      ].join('\n'),
+    );
   }
 }
