@@ -13,9 +13,11 @@
 // (COST_FED, the ...-cost-fed targets, cost_signal.h). The
 // ...-cost-fed-int32 targets also link int32_mutator.cpp. An input of more
 // bytes than a question allows can't answer it: the canary returns without
-// measuring it.
+// measuring it. Each input's measured instructions go to cost_report.h's
+// interface, for the engines that search by cost alone.
 
 #include "canary_model.h"
+#include "cost_report.h"
 #include "cost_signal.h"
 
 #include <cstddef>
@@ -51,6 +53,9 @@ void ask(cost_signal::Form form, const canary::Model& model, const std::vector<i
     if (canary::COST_FED) {
         cost_signal::record(form, instructions);
     }
+    // Before the rung's abort, so that a search engine gets the number of
+    // the input that ends its trial too.
+    report_cost(instructions);
     const long long base = canary::baseline<Counting>(model);
     const double ratio = static_cast<double>(instructions) / static_cast<double>(base);
     const double top = question().rungs[question().rungCount - 1];

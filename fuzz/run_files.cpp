@@ -3,6 +3,13 @@
 // named, as libFuzzer's own binaries do with their file arguments. This is
 // what AFL-style tools (a file argument, @@) and a plain shell run.
 //   quibrel-0002-fuzz-agree FILE|DIR...
+//   quibrel-0002-fuzz-canary-QUESTION --cost-pipe
+// --cost-pipe is the interface of the engines that search by cost alone
+// (cost_report.h): it reads frames from stdin, each a byte count (uint32,
+// little-endian) and that many bytes, runs the target on each, and answers
+// each with one line on stdout, the cost the target reported for it, or
+// "none" where it reported none. A target that aborts after its answer
+// ends the stream, which is the engine's find.
 // A cost-fed target (cost_signal.h) keeps its signal in the section that
 // libFuzzer reads; here, with QUIBREL_SHOW_COUNTERS=1 in the environment,
 // each input's lit counters are printed after it runs, "FILE: I J ...".
@@ -31,7 +38,47 @@ uint8_t __stop___libfuzzer_extra_counters[]; // NOLINT(bugprone-reserved-identif
 namespace {
 
 void usage(std::FILE* to, const char* program) {
-    std::fprintf(to, "usage: %s FILE|DIR...\n", program);
+    std::fprintf(to, "usage: %s FILE|DIR... | --cost-pipe\n", program);
+}
+
+bool piping = false;
+bool reported = false;
+
+// No input of the targets comes near this; a larger count is a broken stream.
+const uint32_t MOST_FRAME_BYTES = 1U << 26;
+
+int cost_pipe(const char* program) {
+    piping = true;
+    std::vector<uint8_t> bytes;
+    for (;;) {
+        uint8_t header[4];
+        const size_t got = std::fread(header, 1, sizeof header, stdin);
+        if (got == 0 && std::feof(stdin)) {
+            return 0;
+        }
+        if (got != sizeof header) {
+            std::fprintf(stderr, "%s: the stream ended inside a frame's byte count\n", program);
+            return 1;
+        }
+        const uint32_t size = static_cast<uint32_t>(header[0]) | static_cast<uint32_t>(header[1]) << 8 |
+                              static_cast<uint32_t>(header[2]) << 16 | static_cast<uint32_t>(header[3]) << 24;
+        if (size > MOST_FRAME_BYTES) {
+            std::fprintf(stderr, "%s: a frame of %u bytes, more than the %u a frame may hold\n", program,
+                         size, MOST_FRAME_BYTES);
+            return 1;
+        }
+        bytes.resize(size);
+        if (std::fread(bytes.data(), 1, size, stdin) != size) {
+            std::fprintf(stderr, "%s: the stream ended inside a frame\n", program);
+            return 1;
+        }
+        reported = false;
+        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        if (!reported) {
+            std::printf("none\n");
+            std::fflush(stdout);
+        }
+    }
 }
 
 void show_counters(const std::filesystem::path& path) {
@@ -66,10 +113,23 @@ bool run_file(const std::filesystem::path& path, bool showCounters) {
 
 } // namespace
 
+// The definition of cost_report.h's interface: in --cost-pipe mode, each
+// reported cost is answered at once, before the target can abort.
+extern "C" void quibrel_cost_report(long long instructions) {
+    if (piping && !reported) {
+        std::printf("%lld\n", instructions);
+        std::fflush(stdout);
+        reported = true;
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         usage(stdout, argv[0]);
         return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--cost-pipe") == 0) {
+        return cost_pipe(argv[0]);
     }
     if (argc < 2 || (argv[1][0] == '-' && argv[1][1] != '\0')) {
         usage(stderr, argv[0]);
