@@ -211,7 +211,7 @@ async function attribute(list, cost, most = 48) {
 // by how many it divides over how many chance would: a small step that
 // divides many by chance scores about 1, a step the values share far more.
 const gcd = (a, b) => (b === 0 ? a : gcd(b, a % b));
-function steps(hot) {
+function scoredSteps(hot) {
   const differences = [];
   for (let i = 0; i < hot.length; i++) {
     for (let j = i + 1; j < hot.length; j++) if (hot[i] !== hot[j]) differences.push(Math.abs(hot[i] - hot[j]));
@@ -227,8 +227,7 @@ function steps(hot) {
       return { step, support, score: (support * step) / differences.length };
     })
     .filter((c) => c.support >= 2 || differences.length < 2)
-    .sort((a, b) => b.score - a.score || a.step - b.step)
-    .map((c) => c.step);
+    .sort((a, b) => b.score - a.score || a.step - b.step);
 }
 
 // A genome: progressions, each a start, a step and a share of the limit,
@@ -291,16 +290,18 @@ function mutate(genome, hot, stepPool) {
 async function search() {
   await evaluate([]);
   for (;;) {
-    // The values that carry the cost of the costliest lists, until there are
-    // two to relate.
+    // The values that carry the cost of the costliest lists, until a step
+    // relates them far more often than chance would.
     const lists = await randomLists();
     const start = lists[0];
     let hot = [];
+    let scored = [];
     for (const list of lists.slice(0, 3)) {
-      if (hot.length >= 2) break;
       hot = [...new Set([...hot, ...(await attribute(list.values, list.cost))])];
+      scored = scoredSteps(hot);
+      if (scored.length && scored[0].score >= 4) break;
     }
-    const stepPool = steps(hot);
+    const stepPool = scored.map((c) => c.step);
     let top = await generalise(hot, stepPool);
     if (!top.genome)
       top = { cost: start.cost, genome: [{ start: pick(start.values), step: 1 + below(1 << 20), share: 1 }] };
