@@ -149,7 +149,8 @@ TEST(WorkMeasure, WalksWholeBucketsForAbsentSuccessorsAndHalfOfOneForEachFoundRe
     long long calls = 0, absent = 0, absentNodes = 0, found = 0, foundNodes = 0;
     for (int s : tested_successors(disabled, calls)) {
         const size_t bucket = set.bucket(s);
-        const auto at = std::find(set.begin(bucket), set.end(bucket), s); // NOLINT(performance-inefficient-algorithm)
+        const auto at =
+            std::find(set.begin(bucket), set.end(bucket), s); // NOLINT(performance-inefficient-algorithm)
         if (at == set.end(bucket)) {
             ++absent;
             absentNodes += static_cast<long long>(set.bucket_size(bucket));
