@@ -93,7 +93,12 @@ class Target {
       this.ended = true;
       this.answer();
     });
+    // A target that ends answers no more; its stdin's error is that end.
     this.child.stdin.on('error', () => {});
+    this.child.on('error', (error) => {
+      console.error(`pattern_search.js: cannot run ${binary}: ${error.message}`);
+      process.exit(2);
+    });
   }
   answer() {
     if (!this.waiting) return;

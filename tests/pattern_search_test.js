@@ -158,6 +158,13 @@ test('the pattern search answers --help on stdout and a bad call with status 2',
     assert.strictEqual(out.status, 2, `expected status 2 for ${JSON.stringify(args)}`);
     assert.match(out.stderr, /^usage: /);
   }
+  const missing = spawnSync(
+    'node',
+    [engine, '--target', path.join(work, 'no such target'), '--out', work, '--most-bytes', '16', '--seconds', '1'],
+    { encoding: 'utf8' },
+  );
+  assert.strictEqual(missing.status, 2, 'expected status 2 for a target that cannot run');
+  assert.match(missing.stderr, /cannot run/);
 });
 
 test.after(() => fs.rmSync(work, { recursive: true, force: true }));
