@@ -25,3 +25,7 @@
 #define main __attribute__((weak)) quibrel_report_main
 #include "quibrel-0002-test"
 #undef main
+
+#include "search.h"
+
+static_assert(search::DEPTH_BOUND == REGION_LIST_SIZE, "the search's depth bound is the program's");

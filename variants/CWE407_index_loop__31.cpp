@@ -18,7 +18,7 @@ public:
         : _adjacency(scaling::successors(n)), _disabledRegions(disabled) {}
 
     int findRoute(int from, int to, int depth) {
-        if (depth > REGION_LIST_SIZE) {
+        if (depth > search::DEPTH_BOUND) {
             return 32000;
         }
         if (from == to) {
@@ -71,7 +71,7 @@ public:
 
 private:
     int search(int from, int to, int depth) {
-        if (depth > REGION_LIST_SIZE) {
+        if (depth > search::DEPTH_BOUND) {
             return 32000;
         }
         if (from == to) {

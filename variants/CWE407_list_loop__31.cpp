@@ -16,7 +16,7 @@ public:
         : _adjacency(scaling::successors(n)), _disabledRegions(disabled.begin(), disabled.end()) {}
 
     int findRoute(int from, int to, int depth) {
-        if (depth > REGION_LIST_SIZE) {
+        if (depth > search::DEPTH_BOUND) {
             return 32000;
         }
         if (from == to) {
@@ -55,7 +55,7 @@ public:
         : _adjacency(scaling::successors(n)), _disabledRegions(disabled.begin(), disabled.end()) {}
 
     int findRoute(int from, int to, int depth) {
-        if (depth > REGION_LIST_SIZE) {
+        if (depth > search::DEPTH_BOUND) {
             return 32000;
         }
         if (from == to) {

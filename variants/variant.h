@@ -16,7 +16,7 @@
 
 #pragma once
 
-#include "forms.h"
+#include "search.h"
 
 #include <algorithm>
 #include <memory>
