@@ -141,7 +141,7 @@ class Stop extends Error {}
 const target = new Target(options.target);
 const started = Date.now();
 const elapsed = () => (Date.now() - started) / 1000;
-let best = { cost: -Infinity, values: [] };
+let bestCost = -Infinity;
 let evaluations = 0;
 
 // The cost of a list; a new best is saved, and the target's end stops the search.
@@ -158,18 +158,17 @@ async function evaluate(values) {
     throw new Stop();
   }
   const value = cost === null ? -Infinity : cost;
-  if (value > best.cost) {
-    best = { cost: value, values: values.slice(0, n) };
+  if (value > bestCost) {
+    bestCost = value;
     save('corpus', bytes);
-    console.log(
-      `${elapsed().toFixed(1)} s, ${evaluations} evaluations: cost ${value} with ${best.values.length} values`,
-    );
+    console.log(`${elapsed().toFixed(1)} s, ${evaluations} evaluations: cost ${value} with ${bytes.length / 4} values`);
   }
   return value;
 }
 
 // 1. Random lists at the limit.
-const randomList = (width) => Array.from({ length: n }, () => int32(Math.floor(random() * 2 ** width)));
+const randomValue = (width) => int32(Math.floor(random() * 2 ** width));
+const randomList = (width) => Array.from({ length: n }, () => randomValue(width));
 async function randomLists() {
   const lists = [];
   for (const width of [8, 12, 16, 20, 24, 28, 31]) {
@@ -183,8 +182,7 @@ async function randomLists() {
 // a block whose swap lowers the cost until single values are left.
 async function attribute(list, cost, most = 48) {
   const hot = [];
-  const width = 31;
-  const swapped = (lo, hi) => list.map((v, i) => (i >= lo && i < hi ? int32(Math.floor(random() * 2 ** width)) : v));
+  const swapped = (lo, hi) => list.map((v, i) => (i >= lo && i < hi ? randomValue(31) : v));
   const blocks = 64;
   const size = Math.ceil(list.length / blocks);
   const gains = [];
@@ -288,7 +286,8 @@ function mutate(genome, hot, stepPool) {
       if (g.length > 1) g.splice(at, 1);
       else g[at].share = 1;
   }
-  g[below(g.length)].share = Math.max(0.05, g[below(g.length)].share * (0.5 + random()));
+  const scaled = g[below(g.length)];
+  scaled.share = Math.max(0.05, scaled.share * (0.5 + random()));
   return g;
 }
 
@@ -330,6 +329,6 @@ search()
     if (!(error instanceof Stop)) throw error;
   })
   .then(() => {
-    console.log(`stopped after ${elapsed().toFixed(1)} s and ${evaluations} evaluations; best cost ${best.cost}`);
+    console.log(`stopped after ${elapsed().toFixed(1)} s and ${evaluations} evaluations; best cost ${bestCost}`);
     target.child.kill();
   });

@@ -134,19 +134,24 @@ function compareMatrix(committedFile, freshFile) {
   return differences;
 }
 
-if (args[0] === '--help' || args[0] === '-h') {
-  console.log(usage);
-} else if (args[0] === '--matrix-csv' && args.length > 1 && args.slice(1).every((a) => a.includes('='))) {
-  console.log(matrixCsv(args.slice(1)));
-} else if (args[0] === '--matrix' && args.length === 2) {
-  console.log(matrix(args[1]));
-} else if (args[0] === '--compare-matrix' && args.length === 3) {
-  const differences = compareMatrix(args[1], args[2]);
-  for (const d of differences) console.error(`the matrix differs: ${d}`);
-  process.exit(differences.length ? 1 : 0);
-} else if (args.length >= 1 && args.length <= 2 && !args[0].startsWith('-')) {
-  console.log(table(args[0], args[1]));
-} else {
-  console.error(usage);
-  process.exit(2);
+function main() {
+  if (args[0] === '--help' || args[0] === '-h') {
+    console.log(usage);
+  } else if (args[0] === '--matrix-csv' && args.length > 1 && args.slice(1).every((a) => a.includes('='))) {
+    console.log(matrixCsv(args.slice(1)));
+  } else if (args[0] === '--matrix' && args.length === 2) {
+    console.log(matrix(args[1]));
+  } else if (args[0] === '--compare-matrix' && args.length === 3) {
+    const differences = compareMatrix(args[1], args[2]);
+    for (const d of differences) console.error(`the matrix differs: ${d}`);
+    process.exit(differences.length ? 1 : 0);
+  } else if (args.length >= 1 && args.length <= 2 && !args[0].startsWith('-')) {
+    console.log(table(args[0], args[1]));
+  } else {
+    console.error(usage);
+    process.exit(2);
+  }
 }
+
+module.exports = { readCsv };
+if (require.main === module) main();

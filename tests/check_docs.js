@@ -117,10 +117,9 @@ expect(
 );
 // The recall its prose gives the two rows that find part of the suite.
 {
-  const [header, ...rows] = read('score/results/scorecard.csv')
-    .trim()
-    .split('\n')
-    .map((l) => l.match(/("([^"]|"")*"|[^,]*)(,|$)/g).map((c) => c.replace(/,$/, '').replace(/^"|"$/g, '')));
+  const [header, ...rows] = require('../score/scorecard_table.js').readCsv(
+    path.join(repository, 'score/results/scorecard.csv'),
+  );
   const row = (prefix) => rows.find((r) => r[0].startsWith(prefix)) || [];
   const prose = read('score/README.md');
   // In the order the prose gives them: clang-tidy's check, then the rule.
