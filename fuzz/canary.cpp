@@ -7,6 +7,11 @@
 // are found afterwards, by measuring the inputs an engine saved
 // (fuzz/score-fuzzers).
 //
+// With QUIBREL_RUN_ON=1 in the environment it runs on past the top rung
+// instead, so that a trial spends its whole budget looking for the worst
+// case. An environment variable, since libFuzzer's binaries take their own
+// flags and every engine passes its environment on to the target.
+//
 // Compiled once, and linked into quibrel-0002-fuzz-canary-<id> for each
 // question with a generated file that defines the question's index in
 // canary_generated.h (QUESTION_INDEX) and whether the cost signal is fed
@@ -38,6 +43,14 @@ const canary::Question& question() {
     return canary::QUESTIONS[canary::QUESTION_INDEX];
 }
 
+bool runs_on() {
+    static const bool on = [] {
+        const char* value = std::getenv("QUIBREL_RUN_ON");
+        return value != nullptr && std::strcmp(value, "1") == 0;
+    }();
+    return on;
+}
+
 template <typename Router> [[gnu::noinline]] int measured_query(Router& router) {
     return router.findRoute(scaling::FROM, scaling::TO, 0);
 }
@@ -59,7 +72,7 @@ void ask(cost_signal::Form form, const canary::Model& model, const std::vector<i
     const long long base = canary::baseline<Counting>(model);
     const double ratio = static_cast<double>(instructions) / static_cast<double>(base);
     const double top = question().rungs[question().rungCount - 1];
-    if (ratio >= top) {
+    if (ratio >= top && !runs_on()) {
         std::fprintf(stderr,
                      "quibrel-0002-fuzz-canary-%s: rung %gx met: ratio %.2f (%lld of %lld instructions)\n",
                      question().id, top, ratio, instructions, base);
