@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Sourced by study/run and study/work: where they write, and the build they
-# measure.
+# Sourced by the study's scripts: where they write, the build they measure,
+# and the READMEs' quotes of what they wrote.
 #   STUDY_BUILD_DIR   the study's own Release build (build-study by default)
 
 repository=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -62,4 +62,43 @@ study_pin() {
     pin=(taskset -c "$cpu")
     pinned="pinned to CPU $cpu"
   fi
+}
+
+# Whether OUTDIR is the committed results, whose figures the READMEs quote.
+study_committed() { # OUTDIR
+  [ "$1" = "$repository/study/results" ]
+}
+
+# Puts TEXT between the NAME markers of README (a path in the repository)
+# with scripts/quote-into, and says so; without node, says that the quote was
+# left as it was, so that the docs check's failure is no surprise.
+study_quote() { # README NAME TEXT
+  local quote
+  if ! command -v node >/dev/null; then
+    echo "$(basename "$0"): node is not installed (Debian package nodejs): $1's $2 left as it was" >&2
+    return 0
+  fi
+  quote=$(mktemp)
+  printf '%s\n' "$3" >"$quote"
+  node "$repository/scripts/quote-into" "$repository/$1" "$2" "$quote"
+  rm -f "$quote"
+  echo "rewrote $1 (the $2 between its markers)"
+}
+
+# Quotes the growth of three families from the committed summary.md in
+# study/README.md, and how long study/run took from machine.txt. A run that
+# left a family out has no growth to quote: the quote is left as it was, and
+# the caller is told.
+study_quote_growth() {
+  local results=$repository/study/results defect flood hardened took
+  growth() { awk -F ' *[|] *' -v family="$1" '$2 == family { print $5 }' "$results/summary.md"; }
+  defect=$(growth defect/benign) flood=$(growth fixed/adversarial) hardened=$(growth hardened/benign)
+  if ! [[ $defect == *× && $flood == *× && $hardened == *× ]]; then
+    echo "$(basename "$0"): summary.md has no growth of defect/benign, fixed/adversarial or hardened/benign:" \
+      "study/README.md's growth left as it was" >&2
+    return 0
+  fi
+  took=$(sed -n "s/^took: \(.*\) to run the benchmarks$/\1/p" "$results/machine.txt")
+  study_quote study/README.md growth "From D = 15 to 15360 the defect's time grows $defect under benign values,
+the flooded hash set's $flood, and the hardened form's $hardened.${took:+ The benchmarks of that run took $took.}"
 }

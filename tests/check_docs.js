@@ -75,11 +75,12 @@ for (const form of ['defect', 'fixed', 'hardened']) {
     `expected README's ${form} at 15360, crafted, to be ${work.get(`${form}/adversarial/15360`)}`,
   );
 }
-const [sample] = quoted('README.md', /A run of the -O3 build[^\n]*\n\n```\n([\s\S]*?)```/);
+// study/report-ratio puts the -O3 build's first report between the markers.
+const [, sample] = block('README.md', 'sample-report').match(/^```\n([\s\S]*?)```\n$/) || [];
 const ratio = read('study/results/report-ratio.txt');
 expect(
-  sample && ratio.endsWith(sample),
-  "expected README's sample report to be the one study/results/report-ratio.txt holds",
+  sample && ratio.endsWith(`report of the -O3 build's first run:\n${sample}`),
+  "expected README's sample report to be the one study/results/report-ratio.txt holds (study/report-ratio)",
 );
 
 // --- study/README.md: the work model, the growth and the report's ratios.
@@ -88,9 +89,19 @@ expect(
   model === summary.get('defect/benign').model && model === summary.get('defect/adversarial').model,
   `expected study/README's defect model ${model} to be summary.md's ${summary.get('defect/benign').model}`,
 );
-const [defectGrowth, floodGrowth, hardenedGrowth] = quoted(
-  'study/README.md',
-  /grows ([\d.]+×) under benign values,\s+the flooded hash set's ([\d.]+×), and the hardened form's ([\d.]+×)/,
+// The times move from run to run: study/run and study/work put the growth
+// between the markers from the summary.md they wrote, and the report's
+// medians too come from the file that study/report-ratio wrote.
+// How long a run took is said where the results file says it.
+const took = (file, what) => (read(file).match(new RegExp(`^took: (\\d+ s) ${what}$`, 'm')) || [])[1];
+const [defectGrowth, floodGrowth, hardenedGrowth, runTook] = (
+  block('study/README.md', 'growth').match(
+    /grows ([\d.]+×) under benign values,\s+the flooded hash set's ([\d.]+×), and the hardened form's ([\d.]+×)\.(?:\s+The benchmarks of that run took (\d+ s)\.)?\n$/,
+  ) || []
+).slice(1);
+expect(
+  runTook === took('study/results/machine.txt', 'to run the benchmarks'),
+  `expected study/README's run to take ${runTook}, as machine.txt says`,
 );
 expect(
   defectGrowth === summary.get('defect/benign').growth,
@@ -104,10 +115,25 @@ expect(
   hardenedGrowth === summary.get('hardened/benign').growth,
   `expected the hardened growth ${hardenedGrowth} to be summary.md's`,
 );
-const [o2, o3] = quoted('study/README.md', /\n?([\d.]+) at -O2, ([\d.]+) at -O3/);
+const [runs, o2, o3, ratioTook] = (
+  block('study/README.md', 'medians').match(
+    /medians of (\d+) runs[^:]*:\s+([\d.]+) at -O2, ([\d.]+) at -O3\.(?:\s+The builds and runs took (\d+ s)\.)?\n$/,
+  ) || []
+).slice(1);
 expect(
-  ratio.includes(`-O2 median: ${o2}\n`) && ratio.includes(`-O3 median: ${o3}\n`),
-  `expected the medians ${o2} and ${o3} of report-ratio.txt`,
+  ratio.includes(`\nruns: ${runs} per build`) &&
+    ratio.includes(`-O2 median: ${o2}\n`) &&
+    ratio.includes(`-O3 median: ${o3}\n`),
+  `expected study/README's medians of ${runs} runs, ${o2} and ${o3}, to be report-ratio.txt's`,
+);
+expect(
+  ratioTook === took('study/results/report-ratio.txt', 'to build and run both'),
+  `expected study/README's builds and runs to take ${ratioTook}, as report-ratio.txt says`,
+);
+const [defaultRuns] = quoted('study/README.md', /RUNS times \((\d+) by default\)/);
+expect(
+  read('study/report-ratio').includes(`runs=\${RUNS:-${defaultRuns}}`),
+  `expected study/README's default of ${defaultRuns} runs to be study/report-ratio's`,
 );
 
 // --- score/README.md: the scorecard as score/run wrote it.
