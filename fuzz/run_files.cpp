@@ -9,11 +9,15 @@
 // little-endian) and that many bytes, runs the target on each, and answers
 // each with one line on stdout, the cost the target reported for it, or
 // "none" where it reported none. A target that aborts after its answer
-// ends the stream, which is the engine's find.
+// ends the stream, which is the engine's find. An answer that can't be
+// written ends it too, with a message and status 1: no engine is listening.
+// In file mode a directory that can't be walked, or an entry of one that
+// can't be read, is named and skipped, and the status at the end is 1.
 // A cost-fed target (cost_signal.h) keeps its signal in the section that
 // libFuzzer reads; here, with QUIBREL_SHOW_COUNTERS=1 in the environment,
 // each input's lit counters are printed after it runs, "FILE: I J ...".
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +47,15 @@ void usage(std::FILE* to, const char* program) {
 
 bool piping = false;
 bool reported = false;
+// The errno of the first answer that could not be written, or 0.
+int writeError = 0;
+
+// Writes one answer at once, since the engine waits for it.
+void answer(const char* line) {
+    if (writeError == 0 && (std::fputs(line, stdout) == EOF || std::fflush(stdout) == EOF)) {
+        writeError = errno != 0 ? errno : EIO;
+    }
+}
 
 // No input of the targets comes near this; a larger count is a broken stream.
 const uint32_t MOST_FRAME_BYTES = 1U << 26;
@@ -75,8 +88,12 @@ int cost_pipe(const char* program) {
         reported = false;
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
         if (!reported) {
-            std::printf("none\n");
-            std::fflush(stdout);
+            answer("none\n");
+        }
+        if (writeError != 0) {
+            std::fprintf(stderr, "%s: cannot write the answers to standard output: %s\n", program,
+                         std::strerror(writeError));
+            return 1;
         }
     }
 }
@@ -98,9 +115,10 @@ void show_counters(const std::filesystem::path& path) {
 }
 
 bool run_file(const std::filesystem::path& path, bool showCounters) {
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        std::fprintf(stderr, "%s: cannot read\n", path.c_str());
+        std::fprintf(stderr, "%s: cannot read: %s\n", path.c_str(), std::strerror(errno != 0 ? errno : EIO));
         return false;
     }
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -111,14 +129,38 @@ bool run_file(const std::filesystem::path& path, bool showCounters) {
     return true;
 }
 
+// Runs each regular file of a directory; what can't be walked or read is
+// named and skipped, and fails the run, as a file that can't be read does.
+template <typename Run> void walk(const std::filesystem::path& dir, Run& run, bool& ok) {
+    std::error_code error;
+    std::filesystem::directory_iterator entry(dir, error);
+    const std::filesystem::directory_iterator end;
+    for (; !error && entry != end; entry.increment(error)) {
+        std::error_code entryError;
+        const bool regular = entry->is_regular_file(entryError);
+        if (entryError) {
+            std::fprintf(stderr, "%s: cannot read: %s\n", entry->path().c_str(),
+                         entryError.message().c_str());
+            ok = false;
+        } else if (regular) {
+            run(entry->path());
+        }
+    }
+    if (error) {
+        std::fprintf(stderr, "%s: cannot read the directory: %s\n", dir.c_str(), error.message().c_str());
+        ok = false;
+    }
+}
+
 } // namespace
 
 // The definition of cost_report.h's interface: in --cost-pipe mode, each
 // reported cost is answered at once, before the target can abort.
 extern "C" void quibrel_cost_report(long long instructions) {
     if (piping && !reported) {
-        std::printf("%lld\n", instructions);
-        std::fflush(stdout);
+        char line[32];
+        std::snprintf(line, sizeof line, "%lld\n", instructions);
+        answer(line);
         reported = true;
     }
 }
@@ -150,15 +192,16 @@ int main(int argc, char** argv) {
         const std::filesystem::path argument(argv[i]);
         std::error_code error;
         if (std::filesystem::is_directory(argument, error)) {
-            for (const auto& entry : std::filesystem::directory_iterator(argument)) {
-                if (entry.is_regular_file()) {
-                    run(entry.path());
-                }
-            }
+            walk(argument, run, ok);
         } else {
             run(argument);
         }
     }
     std::printf("ran %zu inputs\n", runs);
+    if (std::fflush(stdout) == EOF || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", argv[0],
+                     std::strerror(errno != 0 ? errno : EIO));
+        return 1;
+    }
     return ok ? 0 : 1;
 }

@@ -1,5 +1,7 @@
-// The canaries' cost pipe (fuzz/run_files.cpp) against what an engine may
-// hand it: frames cut short, of absurd or odd sizes; and QUIBREL_RUN_ON=1, which runs a canary on past its top rung. The
+// The canaries' cost pipe and file runner (fuzz/run_files.cpp) against what
+// an engine or a shell may hand them: frames cut short, of absurd or odd
+// sizes, an output that can't be written, a directory that can't be walked;
+// and QUIBREL_RUN_ON=1, which runs a canary on past its top rung. The
 // defect's canary is the one run, since its costs don't depend on how a
 // standard library lays out its hash set.
 //   node tests/cost_pipe_test.js FUZZ_BUILD_DIR REPOSITORY
@@ -22,7 +24,11 @@ const frame = (bytes) => {
 };
 const input = (name) => fs.readFileSync(path.join(repository, 'fuzz', 'inputs', name));
 const pipe = (bytes, env = {}) =>
-  spawnSync(canary, ['--cost-pipe'], { input: bytes, encoding: 'utf8', env: { ...process.env, ...env } });
+  spawnSync(canary, ['--cost-pipe'], {
+    input: bytes,
+    encoding: 'utf8',
+    env: { ...process.env, ...env },
+  });
 const costOf = (bytes) => {
   const out = pipe(frame(bytes));
   assert.strictEqual(out.status, 0, out.stderr);
@@ -36,7 +42,12 @@ test('the cost pipe answers what a stream holds and refuses a broken one with a 
   const fourBytes = costOf(Buffer.from([1, 0, 0, 0]));
   const cases = [
     { name: 'no frame at all', stream: Buffer.alloc(0), status: 0, stdout: '' },
-    { name: 'an empty frame', stream: frame(Buffer.alloc(0)), status: 0, stdout: empty },
+    {
+      name: 'an empty frame',
+      stream: frame(Buffer.alloc(0)),
+      status: 0,
+      stdout: empty,
+    },
     {
       name: 'frames of 1 to 3 bytes, shorter than a value',
       stream: Buffer.concat([1, 2, 3].map((n) => frame(Buffer.alloc(n, 7)))),
@@ -88,6 +99,71 @@ test('the cost pipe answers what a stream holds and refuses a broken one with a 
   }
 });
 
+// Each output is a redirection of the target's stdout in a shell whose
+// stdin is a file that the shell reads on from after the target, so what is
+// left of it shows whether the target read on after its output failed. The
+// pipe has no reader left before the target starts, and SIGPIPE is
+// ignored, so each write to it fails with EPIPE.
+const frames = path.join(work, 'frames.bin');
+fs.writeFileSync(frames, Buffer.concat(Array.from({ length: 64 }, () => frame(input('benign-960.bin')))));
+const outputs = [
+  { name: '/dev/full', open: ':', redirect: '>/dev/full', error: 'No space left on device' },
+  { name: 'a closed stdout', open: ':', redirect: '>&-', error: 'Bad file descriptor' },
+  {
+    name: 'a pipe whose reader is gone',
+    open: 'mkfifo "$W/fifo"; exec 4<>"$W/fifo" 5>"$W/fifo" 4<&-; rm "$W/fifo"',
+    redirect: '>&5',
+    error: 'Broken pipe',
+  },
+];
+function intoOutput(output, args) {
+  const script = `exec 3<"$F"; ${output.open}; trap '' PIPE; "$@" <&3 ${output.redirect}; echo "status $?"; wc -c <&3`;
+  const out = spawnSync('bash', ['-c', script, 'bash', ...args], {
+    encoding: 'utf8',
+    env: { ...process.env, W: work, F: frames },
+  });
+  const [status, left] = out.stdout.trim().split('\n');
+  return { status, left: Number(left), stderr: out.stderr };
+}
+
+test('a write that fails is a message on stderr and status 1, and the cost pipe reads no further', async (t) => {
+  for (const o of outputs) {
+    await t.test(`the cost pipe into ${o.name}`, () => {
+      const out = intoOutput(o, [canary, '--cost-pipe']);
+      assert.strictEqual(out.status, 'status 1', `expected status 1; stderr: ${out.stderr}`);
+      assert.strictEqual(
+        out.stderr,
+        `${canary}: cannot write the answers to standard output: ${o.error}\n`,
+        'expected one line naming the program and the error',
+      );
+      assert.ok(out.left > 0, 'expected the frames after the failed answer to be left unread');
+    });
+    await t.test(`the file runner into ${o.name}`, () => {
+      const out = intoOutput(o, [canary, path.join(repository, 'fuzz', 'inputs', 'benign-960.bin')]);
+      assert.strictEqual(out.status, 'status 1', `expected status 1; stderr: ${out.stderr}`);
+      assert.strictEqual(
+        out.stderr,
+        `${canary}: cannot write to standard output: ${o.error}\n`,
+        'expected one line naming the program and the error',
+      );
+    });
+  }
+});
+
+test('the file runner skips a directory it cannot walk with a message, runs the rest and fails', () => {
+  const dir = path.join(work, 'inputs');
+  fs.mkdirSync(dir);
+  fs.copyFileSync(path.join(repository, 'fuzz', 'inputs', 'benign-960.bin'), path.join(dir, 'benign-960.bin'));
+  fs.symlinkSync('loop-again', path.join(dir, 'loop-again'));
+  const out = spawnSync(canary, [dir, path.join(dir, 'loop-again'), path.join(repository, 'fuzz', 'corpus', 'cost')], {
+    encoding: 'utf8',
+  });
+  assert.strictEqual(out.signal, null, `expected no abort; stderr: ${out.stderr}`);
+  assert.strictEqual(out.status, 1, `expected status 1; stderr: ${out.stderr}`);
+  assert.strictEqual(out.stdout, 'ran 2 inputs\n', 'expected the one input beside the loop, and the seed');
+  assert.match(out.stderr, /loop-again: cannot read: /);
+});
+
 test('QUIBREL_RUN_ON=1 runs a canary on past its top rung, which otherwise ends it', async (t) => {
   const stream = Buffer.concat([frame(pastTheTop), frame(Buffer.alloc(0))]);
   const top = pipe(frame(pastTheTop)).stdout;
@@ -106,7 +182,10 @@ test('QUIBREL_RUN_ON=1 runs a canary on past its top rung, which otherwise ends 
   await t.test('with it the file runner runs every file', () => {
     const file = path.join(work, 'past-the-top.bin');
     fs.writeFileSync(file, pastTheTop);
-    const out = spawnSync(canary, [file, file], { encoding: 'utf8', env: { ...process.env, QUIBREL_RUN_ON: '1' } });
+    const out = spawnSync(canary, [file, file], {
+      encoding: 'utf8',
+      env: { ...process.env, QUIBREL_RUN_ON: '1' },
+    });
     assert.strictEqual(out.status, 0, out.stderr);
     assert.strictEqual(out.stdout, 'ran 2 inputs\n');
   });
