@@ -42,19 +42,34 @@ stats data using (strstrt(strcol(1), "_median") > 0 ? 1 : 0) nooutput
 plotted = STATS_max
 
 # Gather each family's points in a block of its own, "D time", so that each
-# is plotted from its own index, in the order of D.
+# is plotted from its own index, in the order of D. A run of some of the
+# benchmarks (--benchmark_filter) leaves families out: only those it ran get
+# a block and a line, each in its own colour still; shown lists them.
+shown = ""
 do for [i = 1:words(families)] {
     f = word(families, i)
-    set table $points append
-    plot data using (kind(f) == plotted ? size_of(f) : 0):3 with table if (kind(f) == plotted)
-    unset table
-    set print $points append
-    print ""
-    print ""
-    unset print
+    stats data using (kind(f) == plotted ? 1 : 0) nooutput
+    if (STATS_sum > 0) {
+        shown = shown." ".i
+        set table $points append
+        plot data using (kind(f) == plotted ? size_of(f) : 0):3 with table if (kind(f) == plotted)
+        unset table
+        set print $points append
+        print ""
+        print ""
+        unset print
+    }
 }
 set datafile separator whitespace
+if (words(shown) == 0) {
+    print "plot.gp: ".data." holds no time of any family"
+    exit status 1
+}
 
-plot for [i = 1:words(families)] $points index (i - 1) using 1:2 \
-        smooth unique with linespoints lw 2 pt 7 ps 0.6 dt int(word(dashes, i)) lc rgb word(colours, i) \
-        title word(families, i)
+# The study's range of D whatever was run, so that every plot has the same
+# axis, and a run of one D has a range at all.
+set xrange [10:25000]
+family(k) = int(word(shown, k))
+plot for [k = 1:words(shown)] $points index (k - 1) using 1:2 \
+        smooth unique with linespoints lw 2 pt 7 ps 0.6 dt int(word(dashes, family(k))) \
+        lc rgb word(colours, family(k)) title word(families, family(k))

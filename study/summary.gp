@@ -15,7 +15,14 @@ load here."study-families.gp"
 set print "-"
 set datafile separator comma
 
-median(f) = strstrt(strcol(1), f."/") == 1 && strstrt(strcol(1), "_median") > 0
+# A row of family f is "f/D" for one run, and "f/D_median" and so on for the
+# aggregates of repeated runs. The medians are taken where there are any;
+# a run of one repetition has none, and its single runs are taken instead.
+stats times using (strstrt(strcol(1), "_median") > 0 ? 1 : 0) nooutput
+repeated = int(STATS_max)
+median(f) = strstrt(strcol(1), f."/") == 1 && \
+            (repeated ? strstrt(strcol(1), "_median") > 0 : strstrt(strcol(1), "_") == 0)
+size_of(f) = real(strcol(1)[strlen(f) + 2:repeated ? strstrt(strcol(1), "_median") - 1 : strlen(strcol(1))])
 # Rounded to two decimals without a sign for nothing: 0.00, not -0.00.
 nonzero(v) = abs(v) < 0.005 ? 0 : v
 smallest = 15
@@ -29,8 +36,7 @@ do for [i = 1:words(families)] {
     f = word(families, i)
     # The medians of the timed runs, "D time", and the work, "D instructions".
     set table $t
-    plot times using (median(f) ? real(strcol(1)[strlen(f) + 2:strstrt(strcol(1), "_median") - 1]) : 0):3 \
-        with table if (median(f))
+    plot times using (median(f) ? size_of(f) : 0):3 with table if (median(f))
     set table $w
     plot work every ::1 using 3:4 with table if (strcol(1)."/".strcol(2) eq f)
     unset table
@@ -46,18 +52,35 @@ do for [i = 1:words(families)] {
         set datafile separator comma
         continue
     }
+    # A run that left out either end of the range has no growth to give.
+    stats $t using ($1 == smallest || $1 == largest ? 1 : 0) nooutput
+    if (STATS_sum < 2) {
+        print sprintf("| %s | no data at D = %d or %d | | | | |", f, smallest, largest)
+        set datafile separator comma
+        continue
+    }
     stats $t using ($1 == smallest ? $2 : NaN) nooutput
     first = STATS_max
     stats $t using ($1 == largest ? $2 : NaN) nooutput
     last = STATS_max
     # Both are straight lines, so gnuplot's least-squares regression gives
     # them in closed form, exact data and flat data alike.
-    stats $t using (log($1)):(log($2)) nooutput
-    s = STATS_slope
+    # Two points make the line itself, which gnuplot's regression warns of.
+    stats $t using 1 nooutput
+    if (STATS_records > 2) {
+        stats $t using (log($1)):(log($2)) nooutput
+        s = STATS_slope
+    } else {
+        s = log(last / first) / log(1.0 * largest / smallest)
+    }
     stats $w using 1:2 nooutput
     a = STATS_intercept
     b = STATS_slope
     set datafile separator comma
     print sprintf("| %s | %s µs | %s µs | %.1f× | %.2f | %.0f %s %.2f·D |", f, figure(first), figure(last), \
                   last / first, nonzero(s), a, b < -0.005 ? "−" : "+", abs(nonzero(b)))
+}
+if (!repeated) {
+    print ""
+    print "One run of each benchmark, without repetitions: each time is that run's, not a median."
 }

@@ -130,6 +130,11 @@ expect(
   ratioTook === took('study/results/report-ratio.txt', 'to build and run both'),
   `expected study/README's builds and runs to take ${ratioTook}, as report-ratio.txt says`,
 );
+const [repetitions, minTime] = quoted('study/README.md', /(\d+) repetitions of ([\d.]+) s per\s+benchmark/);
+expect(
+  read('study/run').includes(`--benchmark_repetitions=${repetitions} --benchmark_min_time=${minTime} `),
+  `expected study/README's ${repetitions} repetitions of ${minTime} s to be study/run's`,
+);
 const [defaultRuns] = quoted('study/README.md', /RUNS times \((\d+) by default\)/);
 expect(
   read('study/report-ratio').includes(`runs=\${RUNS:-${defaultRuns}}`),
