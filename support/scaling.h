@@ -30,9 +30,10 @@ const int NO_ROUTE = 32000;
 // flat one by three orders of magnitude.
 const int DISABLED_COUNTS[] = {15, 60, 240, 960, 3840, 15360};
 
-inline std::vector<int> report_disabled() {
+// Every even region of a graph of `regions`: the report's list for its own 30.
+inline std::vector<int> report_disabled(int regions = REGIONS) {
     std::vector<int> disabled;
-    for (int region = 2; region <= REGIONS; region += 2) {
+    for (int region = 2; region <= regions; region += 2) {
         disabled.push_back(region);
     }
     return disabled;
@@ -62,10 +63,10 @@ inline std::unordered_set<int> set_of_size(int size) {
 }
 
 // The buckets that the timed query's membership tests look in, each once, in
-// the order of the successors that use them.
-inline std::vector<size_t> tested_buckets(const std::unordered_set<int>& set) {
+// the order of the successors that use them (regions 2..`regions`).
+inline std::vector<size_t> tested_buckets(const std::unordered_set<int>& set, int regions = REGIONS) {
     std::vector<size_t> buckets;
-    for (int successor = 2; successor <= REGIONS; ++successor) {
+    for (int successor = 2; successor <= regions; ++successor) {
         size_t bucket = set.bucket(successor);
         if (std::find(buckets.begin(), buckets.end(), bucket) == buckets.end()) {
             buckets.push_back(bucket);
@@ -76,16 +77,18 @@ inline std::vector<size_t> tested_buckets(const std::unordered_set<int>& set) {
 
 // The report's disabled list followed by padding, `size` distinct values in
 // all. Adversarial values go round the tested buckets in turn, so that every
-// membership test walks a chain of about (size - 15) / 29 values.
-inline std::vector<int> padded_disabled(int size, Padding padding) {
-    std::vector<int> disabled = report_disabled();
+// membership test walks a chain of about (size - 15) / 29 values. Over a
+// graph of other than the report's 30 regions, the list is that graph's even
+// regions, padded the same way above its last region.
+inline std::vector<int> padded_disabled(int size, Padding padding, int regions = REGIONS) {
+    std::vector<int> disabled = report_disabled(regions);
     const int padCount = size - static_cast<int>(disabled.size());
     if (padCount < 0) {
         throw std::invalid_argument("the disabled list already holds " + std::to_string(disabled.size()) +
                                     " values");
     }
     const std::unordered_set<int> routerSet = set_of_size(size);
-    const std::vector<size_t> tested = tested_buckets(routerSet);
+    const std::vector<size_t> tested = tested_buckets(routerSet, regions);
     std::vector<char> bucketIsTested(routerSet.bucket_count(), 0);
     for (size_t bucket : tested) {
         bucketIsTested[bucket] = 1;
@@ -111,7 +114,7 @@ inline std::vector<int> padded_disabled(int size, Padding padding) {
     const size_t perBucket = (static_cast<size_t>(padCount) + tested.size() - 1) / tested.size();
     std::unordered_map<size_t, std::vector<int>> valuesByBucket;
     size_t fullBuckets = 0;
-    for (int value = REGIONS + 1; fullBuckets < tested.size() && padCount > 0; ++value) {
+    for (int value = regions + 1; fullBuckets < tested.size() && padCount > 0; ++value) {
         if (is_tested(value)) {
             std::vector<int>& values = valuesByBucket[routerSet.bucket(value)];
             if (values.size() < perBucket) {

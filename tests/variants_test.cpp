@@ -1,7 +1,10 @@
-// Every variant of the suite, bad form and good twin, answers as the program
-// does: on the sweep's 210 pairs, on the report's query under padding, and on
-// random graphs. That agreement is what makes the two forms a pair of twins.
+// Every variant of the suite, bad form and good twin, answers as its
+// family's reference does: a membership variant as the program does, on the
+// sweep's 210 pairs, on the report's query under padding, and on random
+// graphs; a variant of another family as its family's reference, on inputs
+// of many sizes and seeds. That agreement is what makes two forms twins.
 
+#include "family.h"
 #include "random_queries.h"
 #include "scaling.h"
 #include "variant.h"
@@ -10,6 +13,7 @@
 
 #include <dirent.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,30 +34,66 @@ std::vector<Form> every_form() {
     return forms;
 }
 
-TEST(Variants, AreEveryFileOfTheFolderEachRegisteredOnce) {
-    std::set<std::string> ids;
-    for (const variants::Variant& variant : variants::all()) {
-        EXPECT_TRUE(ids.insert(variant.id).second) << "expected " << variant.id << " registered once";
-        EXPECT_FALSE(variant.scan.empty() || variant.site.empty() || variant.twin.empty()) << variant.id;
-    }
-    // A variant's files are ID.cpp, or IDa.cpp, IDb.cpp... when it spans
-    // translation units; each must be linked in and registered.
-    DIR* dir = opendir(QUIBREL_VARIANTS_DIR);
-    ASSERT_NE(dir, nullptr);
+// The ids of the variant files of one folder: ID.cpp, or IDa.cpp, IDb.cpp...
+// for a variant that spans translation units.
+std::set<std::string> ids_of_files(const std::string& folder, const std::set<std::string>& registered) {
+    DIR* dir = opendir(folder.c_str());
     std::set<std::string> files;
+    if (dir == nullptr) {
+        ADD_FAILURE() << "expected a folder " << folder;
+        return files;
+    }
     while (const dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
-        if (name.rfind("CWE407_", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".cpp") {
+        if (name.rfind("CWE", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".cpp") {
             std::string id = name.substr(0, name.size() - 4);
-            if (ids.count(id) == 0 && ids.count(id.substr(0, id.size() - 1)) != 0) {
+            if (registered.count(id) == 0 && registered.count(id.substr(0, id.size() - 1)) != 0) {
                 id.pop_back();
             }
             files.insert(id);
         }
     }
     closedir(dir);
-    EXPECT_EQ(files, ids) << "expected one registered variant for each file of " << QUIBREL_VARIANTS_DIR;
-    EXPECT_GE(ids.size(), 16U);
+    return files;
+}
+
+TEST(Variants, AreEveryFileOfTheirFamilysFolderEachRegisteredOnce) {
+    std::map<std::string, std::set<std::string>> byFamily;
+    std::set<std::string> all;
+    for (const variants::Variant& variant : variants::all()) {
+        EXPECT_TRUE(all.insert(variant.id).second) << "expected " << variant.id << " registered once";
+        EXPECT_FALSE(variant.scan.empty() || variant.site.empty() || variant.twin.empty()) << variant.id;
+        byFamily["membership"].insert(variant.id);
+    }
+    for (const variants::FamilyVariant& variant : variants::families()) {
+        EXPECT_TRUE(all.insert(variant.id).second) << "expected " << variant.id << " registered once";
+        EXPECT_FALSE(variant.how.empty() || variant.site.empty() || variant.twin.empty()) << variant.id;
+        EXPECT_GE(variant.sizes.size(), 4U) << variant.id << ": expected a curve of at least four sizes";
+        byFamily[variant.family].insert(variant.id);
+    }
+    for (const auto& [family, ids] : byFamily) {
+        const std::string folder = std::string(QUIBREL_VARIANTS_DIR) + "/" + family;
+        EXPECT_EQ(ids_of_files(folder, ids), ids)
+            << "expected one registered variant for each file of " << folder;
+    }
+}
+
+// Sizes from the empty input to past the first of the curve, where every
+// form has left its small-input paths.
+TEST(Variants, OfEveryOtherFamilyAnswerAsItsReferenceDoes) {
+    for (const variants::FamilyVariant& variant : variants::families()) {
+        std::vector<int> sizes = {0, 1, 2, 3, 7, 16};
+        sizes.push_back(variant.sizes.front());
+        sizes.push_back(variant.sizes[1]);
+        for (int n : sizes) {
+            for (unsigned seed = 0; seed < 4; ++seed) {
+                SCOPED_TRACE(variant.id + " at n = " + std::to_string(n) + ", seed " + std::to_string(seed));
+                const std::string expected = variant.answers(variants::Form::Reference, n, seed);
+                EXPECT_EQ(variant.answers(variants::Form::Bad, n, seed), expected) << "the bad form";
+                EXPECT_EQ(variant.answers(variants::Form::Good, n, seed), expected) << "the good twin";
+            }
+        }
+    }
 }
 
 TEST(Variants, AgreeWithTheProgramOnEveryPairOfTheSweep) {

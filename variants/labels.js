@@ -1,23 +1,30 @@
-// Each form's label, from its measured curve: how many instructions one
-// query gains per value added to the disabled list, fitted by least squares
-// over every D measured, and divided by the number of the query's membership
-// tests that find nothing (a test that finds its region may stop early; one
-// that finds nothing must rule out every value). A form that gains at least
-// the policy's threshold, one instruction per value for each such test, is
-// bad (kind fail); one that gains less, a logarithm or a cost paid once per
-// value per query, is good (kind pass). expected.sarif's matchingPolicy.labels
-// holds the rule's two numbers; the baseline's forms are read from the
-// study's curve of the program's two routers.
+// Each form's label, from its measured curve, by the growth rule that
+// expected.sarif's matchingPolicy.labels states: a label says how a form's
+// cost grows, not what its constants are.
+//   - A family other than membership: the exponent of the form's cost
+//     against n, the least-squares slope of log(instructions) against log(n)
+//     over every size measured.
+//   - The membership family: the exponent, against D, of the instructions
+//     that each membership test finding nothing adds to a query. Each D is
+//     measured on two graphs (the report's 30 regions and a larger one),
+//     whose queries make regions / 2 - 1 such tests; the difference of the
+//     two costs over the difference of the two counts is the cost of one
+//     test, whatever the query pays once per value (O(D + T) has a cost per
+//     test that doesn't grow with D; O(D * T) has one that grows as D).
+// A form whose exponent is at least the growth its family's workload needs
+// plus the policy's margin is bad (kind fail); one below is good (kind pass);
+// and a bad form must grow faster than its own twin by the margin too.
 //   node variants/labels.js --csv WORK_CSV [EXPECTED]        one row per form
 //   node variants/labels.js --markdown WORK_CSV [EXPECTED]   the same, for people
-//   node variants/labels.js --check WORK_CSV [EXPECTED]      every label in EXPECTED
-//                                                            holds on its curve
+//   node variants/labels.js --check WORK_CSV... [--expected EXPECTED]
+//                                      every label in EXPECTED holds on each curve
 'use strict';
 const fs = require('fs');
 const path = require('path');
 
 const repository = path.resolve(__dirname, '..');
 const BASELINE = 'CWE407_list_loop__01';
+const MEMBERSHIP = 'membership';
 
 function readCsv(file) {
   const [header, ...rows] = fs
@@ -26,22 +33,6 @@ function readCsv(file) {
     .split('\n')
     .map((l) => l.split(','));
   return rows.map((r) => Object.fromEntries(header.map((h, i) => [h, r[i]])));
-}
-
-// Curves by "variant/role": [[D, instructions], ...] in the order measured.
-function curves(workCsv) {
-  const byForm = new Map();
-  const add = (key, d, instructions) => {
-    if (!byForm.has(key)) byForm.set(key, []);
-    byForm.get(key).push([Number(d), Number(instructions)]);
-  };
-  for (const row of readCsv(workCsv)) add(`${row.variant}/${row.role}`, row.D, row.instructions_per_query);
-  // The program's own pair, under ordinary values, from the study.
-  for (const row of readCsv(path.join(repository, 'study/results/work.csv'))) {
-    if (row.padding !== 'benign' || !['defect', 'fixed'].includes(row.form)) continue;
-    add(`${BASELINE}/${row.form === 'defect' ? 'bad' : 'good'}`, row.D, row.instructions_per_query);
-  }
-  return byForm;
 }
 
 function slope(points) {
@@ -53,44 +44,87 @@ function slope(points) {
   return sxx === 0 ? 0 : sxy / sxx;
 }
 
+const loglog = (points) => slope(points.map(([x, y]) => [Math.log(x), Math.log(Math.max(y, 1))]));
+
 function rule(expectedFile) {
   const sarif = JSON.parse(fs.readFileSync(expectedFile, 'utf8'));
   const labels = sarif.runs[0].properties.matchingPolicy.labels;
-  if (!labels || !(labels.testsThatFindNothing > 0) || !(labels.threshold > 0)) {
-    throw new Error(`${expectedFile}: no label rule (matchingPolicy.labels)`);
+  if (!labels || !(labels.margin > 0) || typeof labels.needs !== 'object' || labels.needs === null) {
+    throw new Error(`${expectedFile}: no growth rule (matchingPolicy.labels with margin and needs)`);
   }
-  return { sarif, tests: labels.testsThatFindNothing, threshold: labels.threshold };
+  return { sarif, margin: labels.margin, needs: labels.needs };
 }
 
-// One row per form: its curve's ends, its growth, and the kind it proves.
+// The forms of a curve file: "variant/role" -> { family, points: [[regions, size, instructions]] }.
+function forms(workCsv) {
+  const byForm = new Map();
+  for (const row of readCsv(workCsv)) {
+    const key = `${row.variant}/${row.role}`;
+    if (!byForm.has(key)) byForm.set(key, { family: row.family, variant: row.variant, role: row.role, points: [] });
+    byForm.get(key).points.push([Number(row.regions) || 0, Number(row.size), Number(row.instructions)]);
+  }
+  return byForm;
+}
+
+// One form's growth: the exponent of its rule, and the points it was fitted on.
+function growth(form) {
+  if (form.family !== MEMBERSHIP) {
+    const points = form.points.map(([, n, instructions]) => [n, instructions]);
+    return { axis: 'n', points, exponent: loglog(points) };
+  }
+  const graphs = [...new Set(form.points.map(([regions]) => regions))].sort((a, b) => a - b);
+  if (graphs.length !== 2) throw new Error(`${form.variant}/${form.role}: expected two graphs, found ${graphs.length}`);
+  const [small, large] = graphs;
+  const tests = (regions) => regions / 2 - 1;
+  const at = (regions) => new Map(form.points.filter(([r]) => r === regions).map(([, d, i]) => [d, i]));
+  const smaller = at(small);
+  const points = [];
+  for (const [d, instructions] of at(large)) {
+    if (smaller.has(d)) points.push([d, (instructions - smaller.get(d)) / (tests(large) - tests(small))]);
+  }
+  return { axis: 'D', points, exponent: loglog(points) };
+}
+
+const round = (x, places) => Number(x.toFixed(places));
+
+// One row per form: its curve's ends, its exponent, and the kind it proves.
 function fit(workCsv, expectedFile) {
-  const { tests, threshold } = rule(expectedFile);
+  const { margin, needs } = rule(expectedFile);
   const rows = [];
-  for (const [key, points] of curves(workCsv)) {
-    const [variant, role] = key.split('/');
-    const perValue = slope(points);
-    const perValuePerTest = perValue / tests;
+  for (const form of forms(workCsv).values()) {
+    if (!(form.family in needs)) throw new Error(`${form.variant}: family ${form.family} has no growth in the policy`);
+    const { axis, points, exponent } = growth(form);
+    const threshold = needs[form.family] + margin;
     rows.push({
-      variant,
-      role,
-      fromD: points[0][0],
-      toD: points.at(-1)[0],
-      from: points[0][1],
-      to: points.at(-1)[1],
-      perValue: Number(perValue.toFixed(2)),
-      perValuePerTest: Number(perValuePerTest.toFixed(3)),
-      kind: perValuePerTest >= threshold ? 'fail' : 'pass',
+      family: form.family,
+      variant: form.variant,
+      role: form.role,
+      axis,
+      from: points[0][0],
+      to: points.at(-1)[0],
+      first: round(points[0][1], 2),
+      last: round(points.at(-1)[1], 2),
+      exponent: round(exponent, 3),
+      threshold,
+      margin: round(Math.abs(exponent - threshold), 3),
+      kind: exponent >= threshold ? 'fail' : 'pass',
     });
   }
-  return rows.sort((a, b) => (a.variant + a.role).localeCompare(b.variant + b.role));
+  return rows.sort((a, b) =>
+    a.family !== b.family
+      ? a.family.localeCompare(b.family)
+      : (a.variant + a.role).localeCompare(b.variant + b.role),
+  );
 }
 
-const COLUMNS = ['variant', 'role', 'fromD', 'toD', 'from', 'to', 'perValue', 'perValuePerTest', 'kind'];
+const COLUMNS = ['family', 'variant', 'role', 'axis', 'from', 'to', 'first', 'last', 'exponent', 'threshold', 'margin', 'kind'];
 
-// Every expected result that names a variant, against the kind its curve proves.
+// Every expected result that names a variant, against the kind its curve
+// proves; and each bad form against its twin.
 function check(workCsv, expectedFile) {
-  const { sarif } = rule(expectedFile);
-  const proven = new Map(fit(workCsv, expectedFile).map((r) => [`${r.variant}/${r.role}`, r]));
+  const { sarif, margin } = rule(expectedFile);
+  const rows = fit(workCsv, expectedFile);
+  const proven = new Map(rows.map((r) => [`${r.variant}/${r.role}`, r]));
   const failures = [];
   const labelled = new Set();
   for (const result of sarif.runs[0].results) {
@@ -102,50 +136,75 @@ function check(workCsv, expectedFile) {
     if (!row) failures.push(`${key} is labelled ${result.kind} but has no measured curve`);
     else if (row.kind !== result.kind) {
       failures.push(
-        `${key} is labelled ${result.kind}, but its curve gains ${row.perValuePerTest} instructions per value per test, which makes it ${row.kind}`,
+        `${key} is labelled ${result.kind}, but its cost grows as ${row.axis}^${row.exponent} against a threshold of ${row.threshold}, which makes it ${row.kind}`,
       );
     }
     if ((variant.role === 'bad') !== (result.kind === 'fail'))
       failures.push(`${key}: a ${variant.role} form labelled ${result.kind}`);
   }
   for (const key of proven.keys()) if (!labelled.has(key)) failures.push(`${key} has a curve but no expected result`);
+  for (const bad of rows.filter((r) => r.role === 'bad')) {
+    const good = proven.get(`${bad.variant}/good`);
+    if (good && bad.exponent - good.exponent < margin)
+      failures.push(
+        `${bad.variant}: its bad form grows as ${bad.axis}^${bad.exponent}, less than ${margin} faster than its twin's ${good.exponent}`,
+      );
+  }
   return failures;
 }
 
-module.exports = { fit, check, readCsv, COLUMNS, BASELINE };
+function markdown(rows) {
+  const n = (x) => x.toLocaleString('en-US');
+  return [
+    '| family | variant | form | sizes | cost at the ends | exponent | threshold | margin | label |',
+    '|---|---|---|---|---:|---:|---:|---:|---|',
+    ...rows.map(
+      (r) =>
+        `| ${r.family} | \`${r.variant}\` | ${r.role} | ${r.axis} = ${n(r.from)}–${n(r.to)} | ${n(r.first)} → ${n(r.last)} | ${r.exponent} | ${r.threshold} | ${r.margin} | ${r.kind} |`,
+    ),
+  ].join('\n');
+}
+
+module.exports = { fit, check, readCsv, growth, forms, markdown, COLUMNS, BASELINE };
 
 if (require.main === module) {
-  const usage = 'usage: node variants/labels.js --csv|--markdown|--check WORK_CSV [EXPECTED]';
-  const [mode, workCsv, expectedFile = path.join(repository, 'expected.sarif')] = process.argv.slice(2);
+  const usage =
+    'usage: node variants/labels.js --csv|--markdown WORK_CSV [EXPECTED]\n' +
+    '       node variants/labels.js --check WORK_CSV... [--expected EXPECTED]';
+  const [mode, ...rest] = process.argv.slice(2);
   if (mode === '--help' || mode === '-h') {
     console.log(usage);
     process.exit(0);
   }
-  if (!['--csv', '--markdown', '--check'].includes(mode) || !workCsv || process.argv.length > 5) {
+  let expectedFile = path.join(repository, 'expected.sarif');
+  const files = [];
+  for (let i = 0; i < rest.length; i++) {
+    if (rest[i] === '--expected' && mode === '--check' && i + 1 < rest.length) expectedFile = rest[++i];
+    else files.push(rest[i]);
+  }
+  if (mode !== '--check' && files.length === 2) expectedFile = files.pop();
+  const known = ['--csv', '--markdown', '--check'].includes(mode);
+  if (!known || !files.length || (mode !== '--check' && files.length !== 1) || files.some((f) => f.startsWith('-'))) {
     console.error(usage);
     process.exit(2);
   }
-  if (mode === '--check') {
-    const failures = check(workCsv, expectedFile);
-    for (const failure of failures) console.error(failure);
-    if (!failures.length) console.log(`every label in ${path.basename(expectedFile)} holds on its measured curve`);
-    process.exit(failures.length ? 1 : 0);
-  }
-  const rows = fit(workCsv, expectedFile);
-  if (mode === '--csv') {
-    console.log([COLUMNS.join(','), ...rows.map((r) => COLUMNS.map((c) => r[c]).join(','))].join('\n'));
-  } else {
-    const { tests } = rule(expectedFile);
-    const n = (x) => x.toLocaleString('en-US');
-    console.log(
-      [
-        `| variant | form | D | instructions per query | per added value | per value and test (of ${tests}) | label |`,
-        '|---|---|---|---:|---:|---:|---|',
-        ...rows.map(
-          (r) =>
-            `| \`${r.variant}\` | ${r.role} | ${n(r.fromD)}–${n(r.toD)} | ${n(r.from)} → ${n(r.to)} | ${r.perValue} | ${r.perValuePerTest} | ${r.kind} |`,
-        ),
-      ].join('\n'),
-    );
+  try {
+    if (mode === '--check') {
+      let failed = 0;
+      for (const file of files) {
+        const failures = check(file, expectedFile);
+        for (const failure of failures) console.error(`${file}: ${failure}`);
+        failed += failures.length;
+      }
+      if (!failed)
+        console.log(`every label in ${path.basename(expectedFile)} holds on ${files.length} measured curve file(s)`);
+      process.exit(failed ? 1 : 0);
+    }
+    const rows = fit(files[0], expectedFile);
+    if (mode === '--csv') console.log([COLUMNS.join(','), ...rows.map((r) => COLUMNS.map((c) => r[c]).join(','))].join('\n'));
+    else console.log(markdown(rows));
+  } catch (error) {
+    console.error(`variants/labels.js: ${error.message}`);
+    process.exit(2);
   }
 }
