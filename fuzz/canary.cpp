@@ -12,6 +12,16 @@
 // case. An environment variable, since libFuzzer's binaries take their own
 // flags and every engine passes its environment on to the target.
 //
+// With QUIBREL_FINDS=DIR it keeps what a trial found in DIR, since an engine
+// keeps only the inputs it deems new, and a crash: best.bin, the costliest
+// input so far; best.log, a line per new best, the seconds since the epoch
+// and its instructions; rung-<R>x.bin, the first input to reach each rung;
+// and, for a question that records its maximum, max-90.bin and max-99.bin,
+// the first to reach 90 % and 99 % of it. Each new best is a file written
+// and renamed into place, so a reader never sees half of one; the best so
+// far is read back from best.log, for the engines that run a trial in many
+// processes one after another (AFL++'s forks).
+//
 // Compiled once, and linked into quibrel-0002-fuzz-canary-<id> for each
 // question with a generated file that defines the question's index in
 // canary_generated.h (QUESTION_INDEX) and whether the cost signal is fed
@@ -25,12 +35,17 @@
 #include "cost_report.h"
 #include "cost_signal.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace canary {
 extern const int QUESTION_INDEX;
@@ -51,12 +66,110 @@ bool runs_on() {
     return on;
 }
 
+const char* finds_dir() {
+    static const char* const dir = [] {
+        const char* value = std::getenv("QUIBREL_FINDS");
+        return value != nullptr && value[0] != '\0' ? value : nullptr;
+    }();
+    return dir;
+}
+
+std::string in_finds(const char* name) {
+    return std::string(finds_dir()) + "/" + name;
+}
+
+// The instructions of the last line of best.log, or 0.
+long long logged_best() {
+    std::FILE* log = std::fopen(in_finds("best.log").c_str(), "rb");
+    if (log == nullptr) {
+        return 0;
+    }
+    char tail[128] = {};
+    std::fseek(log, 0, SEEK_END);
+    const long end = std::ftell(log);
+    std::fseek(log, end > 100 ? end - 100 : 0, SEEK_SET);
+    const size_t got = std::fread(tail, 1, sizeof tail - 1, log);
+    std::fclose(log);
+    tail[got] = '\0';
+    long long best = 0;
+    for (char* line = tail; line != nullptr && *line != '\0';) {
+        char* next = std::strchr(line, '\n');
+        if (next == nullptr) {
+            break; // a line still being written
+        }
+        *next = '\0';
+        long long instructions = 0;
+        if (std::sscanf(line, "%*f %lld", &instructions) == 1) {
+            best = instructions;
+        }
+        line = next + 1;
+    }
+    return best;
+}
+
+void write_find(const char* name, const uint8_t* data, size_t size) {
+    const std::string path = in_finds(name);
+    const std::string part = path + ".part-" + std::to_string(getpid());
+    std::FILE* file = std::fopen(part.c_str(), "wb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "quibrel-0002-fuzz-canary-%s: cannot write %s\n", question().id, part.c_str());
+        return;
+    }
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    if (std::fclose(file) != 0 || !written || std::rename(part.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "quibrel-0002-fuzz-canary-%s: cannot write %s\n", question().id, path.c_str());
+        std::remove(part.c_str());
+    }
+}
+
+bool exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+void keep(const uint8_t* data, size_t size, long long instructions, double ratio) {
+    static long long best = -1;
+    if (finds_dir() == nullptr || instructions <= best) {
+        return;
+    }
+    best = std::max(best, logged_best());
+    if (instructions <= best) {
+        return;
+    }
+    best = instructions;
+    write_find("best.bin", data, size);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (std::FILE* log = std::fopen(in_finds("best.log").c_str(), "ab")) {
+        std::fprintf(log, "%lld.%03ld %lld\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000000,
+                     instructions);
+        std::fclose(log);
+    }
+    for (int r = 0; r < question().rungCount; ++r) {
+        char name[64];
+        std::snprintf(name, sizeof name, "rung-%gx.bin", question().rungs[r]);
+        if (ratio >= question().rungs[r] && !exists(in_finds(name))) {
+            write_find(name, data, size);
+        }
+    }
+    const long long maximum = question().maximum;
+    const struct {
+        const char* name;
+        long long tenths; // of a per cent
+    } shares[] = {{"max-90.bin", 900}, {"max-99.bin", 990}};
+    for (const auto& share : shares) {
+        if (maximum > 0 && instructions * 1000 >= maximum * share.tenths && !exists(in_finds(share.name))) {
+            write_find(share.name, data, size);
+        }
+    }
+}
+
 template <typename Router> [[gnu::noinline]] int measured_query(Router& router) {
     return router.findRoute(scaling::FROM, scaling::TO, 0);
 }
 
 template <typename Router, typename Counting>
-void ask(cost_signal::Form form, const canary::Model& model, const std::vector<int>& disabled) {
+void ask(cost_signal::Form form, const canary::Model& model, const std::vector<int>& disabled,
+         const uint8_t* data, size_t size) {
     Router router(scaling::REGIONS, disabled);
     if (measured_query(router) != scaling::NO_ROUTE) {
         std::fprintf(stderr, "quibrel-0002-fuzz-canary-%s: the query found a route\n", question().id);
@@ -72,6 +185,7 @@ void ask(cost_signal::Form form, const canary::Model& model, const std::vector<i
     const long long base = canary::baseline<Counting>(model);
     const double ratio = static_cast<double>(instructions) / static_cast<double>(base);
     const double top = question().rungs[question().rungCount - 1];
+    keep(data, size, instructions, ratio);
     if (ratio >= top && !runs_on()) {
         std::fprintf(stderr,
                      "quibrel-0002-fuzz-canary-%s: rung %gx met: ratio %.2f (%lld of %lld instructions)\n",
@@ -88,12 +202,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::vector<int> disabled = work_measure::disabled_for(data, size);
     if (std::strcmp(question().form, "defect") == 0) {
-        ask<DefectRouter, work_measure::CountingList>(cost_signal::Defect, canary::DEFECT, disabled);
+        ask<DefectRouter, work_measure::CountingList>(cost_signal::Defect, canary::DEFECT, disabled, data,
+                                                      size);
     } else if (std::strcmp(question().form, "fixed") == 0) {
-        ask<FixedRouter, work_measure::CountingHashSet>(cost_signal::Fixed, canary::FIXED, disabled);
+        ask<FixedRouter, work_measure::CountingHashSet>(cost_signal::Fixed, canary::FIXED, disabled, data,
+                                                        size);
     } else {
         ask<scaling::HardenedRouter, work_measure::CountingTable>(cost_signal::Hardened, canary::HARDENED,
-                                                                  disabled);
+                                                                  disabled, data, size);
     }
     return 0;
 }

@@ -194,3 +194,43 @@ test('QUIBREL_RUN_ON=1 runs a canary on past its top rung, which otherwise ends 
     assert.strictEqual(out.signal, 'SIGABRT');
   });
 });
+
+test('QUIBREL_FINDS keeps each new best, and the first input to reach each rung, across processes', () => {
+  const finds = path.join(work, 'finds');
+  fs.mkdirSync(finds);
+  const env = { QUIBREL_RUN_ON: '1', QUIBREL_FINDS: finds };
+  const inputs = [Buffer.alloc(0), input('benign-960.bin'), pastTheTop, input('benign-960.bin')];
+  const out = pipe(Buffer.concat(inputs.map(frame)), env);
+  assert.strictEqual(out.status, 0, out.stderr);
+  const answers = out.stdout.trim().split('\n');
+  const logged = () =>
+    fs
+      .readFileSync(path.join(finds, 'best.log'), 'utf8')
+      .trim()
+      .split('\n')
+      .map((l) => l.split(' ')[1]);
+  assert.deepStrictEqual(logged(), answers.slice(0, 3), 'expected a line per new best, with its instructions');
+  const kept = (name) => fs.readFileSync(path.join(finds, name));
+  assert.deepStrictEqual(kept('best.bin'), pastTheTop, 'expected the costliest input as best.bin');
+  for (const [rung, expected] of [
+    ['1.5', 'benign-960.bin'],
+    ['2', 'benign-960.bin'],
+    ['10', 'benign-960.bin'],
+    ['30', 'benign-15360.bin'],
+    ['100', 'benign-15360.bin'],
+  ]) {
+    assert.deepStrictEqual(
+      kept(`rung-${rung}x.bin`),
+      input(expected),
+      `expected ${expected} as the first past ${rung}x`,
+    );
+  }
+  assert.deepStrictEqual(
+    fs.readdirSync(finds).sort(),
+    ['best.bin', 'best.log', ...['1.5', '10', '100', '2', '30'].map((r) => `rung-${r}x.bin`)].sort(),
+    'expected no other file, and no share of a maximum the question does not record',
+  );
+  const again = pipe(frame(input('benign-960.bin')), env);
+  assert.strictEqual(again.status, 0, again.stderr);
+  assert.deepStrictEqual(logged(), answers.slice(0, 3), 'expected a later process to know the best so far');
+});
