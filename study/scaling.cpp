@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -81,6 +83,26 @@ BENCHMARK_CAPTURE(seeded, benign, Padding::Benign)->Apply(study_family);
 BENCHMARK_CAPTURE(seeded, adversarial, Padding::Adversarial)->Apply(study_family);
 #endif
 
+const char* const USAGE = "usage: quibrel-0002-scaling [--benchmark_filter=REGEX] [BENCHMARK FLAGS...]";
+
 } // namespace
 
-BENCHMARK_MAIN();
+// Google Benchmark's own main, but for its answers: --help begins with a
+// usage line, and an argument it doesn't know is a usage error, status 2.
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::puts(USAGE);
+            benchmark::PrintDefaultHelp();
+            return 0;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (argc > 1) {
+        std::fprintf(stderr, "quibrel-0002-scaling: not a benchmark flag: %s\n%s\n", argv[1], USAGE);
+        return 2;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -96,7 +96,18 @@ bool measure_named(const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* const usage = "usage: quibrel-0002-work [<form>/<padding>/<D>...]";
     std::vector<std::string> names(argv + 1, argv + argc);
+    for (const std::string& name : names) {
+        if (name == "--help" || name == "-h") {
+            std::puts(usage);
+            return 0;
+        }
+        if (name.rfind('-', 0) == 0) {
+            std::fprintf(stderr, "%s\n", usage);
+            return 2;
+        }
+    }
     if (names.empty()) {
         for (const Form& form : FORMS) {
             for (Padding padding : PADDINGS) {
@@ -110,7 +121,7 @@ int main(int argc, char** argv) {
     for (const std::string& name : names) {
         try {
             if (!measure_named(name)) {
-                std::fprintf(stderr, "quibrel-0002-work: no such measurement: %s\n", name.c_str());
+                std::fprintf(stderr, "quibrel-0002-work: no such measurement: %s\n%s\n", name.c_str(), usage);
                 return 2;
             }
         } catch (const std::exception& error) {

@@ -20,10 +20,18 @@ commands=(
   "fuzz/score-fuzzers|no" "fuzz/time-planted-fault|no" "scripts/count-instructions|yes"
   "scripts/install-prerequisites|yes" "scripts/quote-into|yes" "tools/sarif/validate|no"
   "score/score|yes" "score/run|no" "scripts/skipped-tests|yes" "variants/measure|no" "variants/write-expected|no"
-  "scripts/sources|yes" "tools/prettier/check|no"
+  "scripts/sources|yes" "tools/prettier/check|no" ".ci/run|no"
   "$build/fuzz/quibrel-0002-write-inputs|yes" "$build/fuzz/quibrel-0002-work-counts|yes"
   "$build/fuzz/quibrel-0002-fuzz-cost|yes" "$build/fuzz/quibrel-0002-fuzz-agree|yes"
+  "$build/study/quibrel-0002-work|no"
 )
+# The timing program is Google Benchmark's, which a build without it leaves
+# out (tests/CMakeLists.txt skips the study's tests there with the reason).
+if [ -x "$build/study/quibrel-0002-scaling" ]; then
+  commands+=("$build/study/quibrel-0002-scaling|no")
+else
+  echo "$build/study/quibrel-0002-scaling is not built (no Google Benchmark): its answers are not checked"
+fi
 for entry in "${commands[@]}"; do
   command=${entry%%|*} needs=${entry#*|}
   [[ $command == /* ]] || command=$repository/$command
