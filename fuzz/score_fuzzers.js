@@ -3,10 +3,17 @@
 // measures every saved input with the canaries' exact measure
 // (quibrel-0002-work-counts), finds when each rung was first reached, checks
 // every witness under callgrind (fuzz/measure-inputs) and writes RESULTS:
-//   time-to-find.csv  engine,question,rung,trial,seconds,budget,witness,ratio
+//   time-to-find.csv  engine,question,rung,trial,seconds,budget,witness,ratio,share
+//                     a row per rung, then, for a question that records its
+//                     maximum, "90%" and "99%" (of it), and "best", the
+//                     trial's costliest input; each with the seconds it was
+//                     first reached, and its witness's ratio under callgrind
+//                     and share of the maximum
 //   progress.csv      engine,question,trial,seconds,best_ratio
 //   time-to-find.md   per engine and rung: trials that found it, median time
-//                     and spread, best ratio
+//                     and spread, best ratio; and where the question records
+//                     its maximum, the best share of it and the times to 90 %
+//                     and 99 % of it
 //   progress.svg      the best ratio over time (gnuplot)
 //   engines.txt       each engine's version and full command (QUESTION for
 //                     the question's id, TRIAL for the trial's directory)
@@ -25,14 +32,18 @@ const { execFileSync } = require('child_process');
 
 // With --best TRIAL_DIR REPOSITORY DEFAULT_BUILD, it prints one trial's best
 // ratio so far, for fuzz/score-fuzzers' progress.
+const usage =
+  'usage: node score_fuzzers.js DIR RESULTS REPOSITORY DEFAULT_BUILD | --best TRIAL_DIR REPOSITORY DEFAULT_BUILD';
+if (process.argv[2] === '--help' || process.argv[2] === '-h') {
+  console.log(usage);
+  process.exit(0);
+}
 const best = process.argv[2] === '--best';
-const [dir, resultsArgument, repository, build] = best
+const [dir, resultsArgument, repository, build, ...extra] = best
   ? [process.argv[3], null, ...process.argv.slice(4)]
   : process.argv.slice(2);
-if (!build) {
-  console.error(
-    'usage: node score_fuzzers.js DIR RESULTS REPOSITORY DEFAULT_BUILD | --best TRIAL_DIR REPOSITORY DEFAULT_BUILD',
-  );
+if (!build || extra.length || process.argv.slice(2).some((a) => a.startsWith('-') && a !== '--best')) {
+  console.error(usage);
   process.exit(2);
 }
 const sarif = JSON.parse(fs.readFileSync(path.join(repository, 'expected.sarif'), 'utf8'));
@@ -60,11 +71,13 @@ function filesIn(folder) {
 }
 
 // What an engine saved: libFuzzer's corpus and crashes, AFL++'s queue and
-// crashes; each with the seconds since the trial began, and no larger than
-// the question allows.
+// crashes, and what the canary kept (QUIBREL_FINDS: its best, and the first
+// input past each rung and share of the maximum); each with the seconds
+// since the trial began, and no larger than the question allows.
 function savedInputs(trialDir, meta) {
   const start = Number(meta.start);
   const files = [
+    ...filesIn(path.join(trialDir, 'finds')).filter((f) => f.endsWith('.bin')),
     ...filesIn(path.join(trialDir, 'corpus')),
     ...filesIn(path.join(trialDir, 'crashes')),
     ...filesIn(path.join(trialDir, 'afl', 'default', 'queue')),
@@ -79,8 +92,22 @@ function savedInputs(trialDir, meta) {
     .filter((f) => f.bytes <= questions.get(meta.question).mostBytes);
 }
 
-// The measure's ratio of each file for a form, a batch of files at a time.
-function ratios(files, form) {
+// The canary's new bests, from its best.log: [seconds since the trial
+// began, instructions].
+function loggedBests(trialDir, meta) {
+  const log = path.join(trialDir, 'finds', 'best.log');
+  if (!fs.existsSync(log)) return [];
+  return fs
+    .readFileSync(log, 'utf8')
+    .split('\n')
+    .map((l) => l.split(' ').map(Number))
+    .filter((f) => f.length === 2 && f.every(Number.isFinite))
+    .map(([at, instructions]) => [Math.max(0, at - Number(meta.start)), instructions]);
+}
+
+// The measure's ratio and instructions of each file for a form, a batch of
+// files at a time.
+function measures(files, form) {
   const out = new Map();
   const counts = path.join(build, 'fuzz', 'quibrel-0002-work-counts');
   for (let i = 0; i < files.length; i += 200) {
@@ -93,10 +120,16 @@ function ratios(files, form) {
     // since AFL++'s file names hold commas.
     const rows = csv.map((l) => l.split(',')).filter((f) => f[f.length - 10] === form);
     if (rows.length !== batch.length) throw new Error(`expected a ${form} row for each of ${batch.length} inputs`);
-    batch.forEach((file, k) => out.set(file, Number(rows[k][rows[k].length - 1])));
+    batch.forEach((file, k) =>
+      out.set(file, {
+        ratio: Number(rows[k][rows[k].length - 1]),
+        instructions: Number(rows[k][rows[k].length - 2]),
+      }),
+    );
   }
   return out;
 }
+const ratios = (files, form) => new Map([...measures(files, form)].map(([f, m]) => [f, m.ratio]));
 
 const measuredCost = new Map();
 const scratch = fs.mkdtempSync(path.join(require('os').tmpdir(), 'score-fuzzers-'));
@@ -201,7 +234,7 @@ if (replacing)
 fs.mkdirSync(path.join(results, 'witnesses'), { recursive: true });
 const baselines = new Map();
 const empty = path.join(repository, 'fuzz', 'inputs', 'fit', 'empty.bin');
-const findRows = ['engine,question,rung,trial,seconds,budget,witness,ratio'];
+const findRows = ['engine,question,rung,trial,seconds,budget,witness,ratio,share'];
 const progressRows = ['engine,question,trial,seconds,best_ratio'];
 const engines = new Map();
 const summary = new Map(); // engine/question -> {trials, byRung: rung -> [{seconds, ratio}], best: [...]}
@@ -214,18 +247,23 @@ for (const { dir: trialDir, meta } of trials) {
   const { form } = question;
   engines.set(meta.engine, meta);
   const inputs = savedInputs(trialDir, meta).sort((a, b) => a.seconds - b.seconds);
-  const ratioOf = ratios(
+  const measureOf = measures(
     inputs.map((i) => i.file),
     form,
   );
-  let best = 0;
-  for (const input of inputs) {
-    const ratio = ratioOf.get(input.file);
-    if (ratio > best) {
-      best = ratio;
-      progressRows.push(
-        `${meta.engine},${meta.question},${meta.trial},${input.seconds.toFixed(1)},${ratio.toFixed(4)}`,
-      );
+  const ratioOf = (input) => measureOf.get(input.file).ratio;
+  if (!baselines.has(form)) baselines.set(form, callgrindCost(empty, form));
+  // The progress: each saved input and each new best the canary logged, in
+  // the order they came.
+  const steps = [
+    ...inputs.map((i) => [i.seconds, ratioOf(i)]),
+    ...loggedBests(trialDir, meta).map(([seconds, instructions]) => [seconds, instructions / baselines.get(form)]),
+  ].sort((a, b) => a[0] - b[0]);
+  let progress = 0;
+  for (const [seconds, ratio] of steps) {
+    if (ratio > progress) {
+      progress = ratio;
+      progressRows.push(`${meta.engine},${meta.question},${meta.trial},${seconds.toFixed(1)},${ratio.toFixed(4)}`);
     }
   }
   const key = `${meta.engine}\0${meta.question}`;
@@ -233,34 +271,57 @@ for (const { dir: trialDir, meta } of trials) {
     summary.set(key, { engine: meta.engine, question: meta.question, trials: 0, byRung: new Map(), best: [] });
   const entry = summary.get(key);
   entry.trials += 1;
-  entry.best.push(best);
-  if (!baselines.has(form)) baselines.set(form, callgrindCost(empty, form));
-  for (const rung of question.rungs) {
-    const found = inputs.find((i) => ratioOf.get(i.file) >= rung);
-    let seconds = '',
-      witness = '',
-      ratio = '';
-    if (found) {
-      // The table holds what callgrind measures, not what the canary said.
-      const measured = callgrindCost(found.file, form) / baselines.get(form);
-      if (!(measured >= rung))
-        failures.push(`${found.file}: ${measured.toFixed(3)}x under callgrind, below rung ${rung}x`);
-      const bytes = fs.readFileSync(found.file);
-      const name = `${crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 16)}.bin`;
-      fs.writeFileSync(path.join(results, 'witnesses', name), bytes);
-      keptWitnesses.add(name);
-      seconds = found.seconds.toFixed(1);
-      witness = path.relative(repository, path.join(results, 'witnesses', name));
-      ratio = measured.toFixed(2);
-      if (!entry.byRung.has(rung)) entry.byRung.set(rung, []);
-      entry.byRung.get(rung).push({ seconds: found.seconds, ratio: measured });
-    }
+  const maximum = question.maximum ? question.maximum.instructions : 0;
+  // The first input to reach each rung, then each share of the maximum; and
+  // the costliest, the earliest saved of those that cost the most.
+  const targets = [
+    ...question.rungs.map((rung) => ({ rung, reached: (i) => ratioOf(i) >= rung, least: rung })),
+    ...(maximum
+      ? [
+          [0.9, '90%'],
+          [0.99, '99%'],
+        ].map(([share, rung]) => ({
+          rung,
+          reached: (i) => measureOf.get(i.file).instructions >= share * maximum,
+          least: (share * maximum) / baselines.get(form),
+        }))
+      : []),
+  ];
+  const costliest = inputs.reduce((b, i) => (b === null || ratioOf(i) > ratioOf(b) ? i : b), null);
+  const witnessed = (found, least, what) => {
+    // The table holds what callgrind measures, not what the canary said.
+    const measured = callgrindCost(found.file, form) / baselines.get(form);
+    if (!(measured >= least)) failures.push(`${found.file}: ${measured.toFixed(3)}x under callgrind, below ${what}`);
+    const bytes = fs.readFileSync(found.file);
+    const name = `${crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 16)}.bin`;
+    fs.writeFileSync(path.join(results, 'witnesses', name), bytes);
+    keptWitnesses.add(name);
+    return {
+      seconds: found.seconds,
+      ratio: measured,
+      witness: path.relative(repository, path.join(results, 'witnesses', name)),
+    };
+  };
+  const row = (rung, w) => {
+    const share = w && maximum ? ((w.ratio * baselines.get(form)) / maximum).toFixed(4) : '';
     findRows.push(
-      `${meta.engine},${meta.question},${rung},${meta.trial},${seconds},${meta.budget},${witness},${ratio}`,
+      `${meta.engine},${meta.question},${rung},${meta.trial},${w ? w.seconds.toFixed(1) : ''},${meta.budget},${w ? w.witness : ''},${w ? w.ratio.toFixed(2) : ''},${share}`,
     );
+  };
+  for (const target of targets) {
+    const found = inputs.find(target.reached);
+    const w = found ? witnessed(found, target.least, `${target.rung}x`) : null;
+    if (w) {
+      if (!entry.byRung.has(target.rung)) entry.byRung.set(target.rung, []);
+      entry.byRung.get(target.rung).push(w);
+    }
+    row(target.rung, w);
   }
+  const top = costliest ? witnessed(costliest, ratioOf(costliest) - 1e-9, 'the ratio the canary measured') : null;
+  entry.best.push(top ? top.ratio : 0);
+  row('best', top);
   console.log(
-    `${meta.engine} ${meta.question} trial ${meta.trial}: ${inputs.length} inputs saved, best ratio ${best.toFixed(2)}x`,
+    `${meta.engine} ${meta.question} trial ${meta.trial}: ${inputs.length} inputs saved, best ratio ${(top ? top.ratio : 0).toFixed(2)}x under callgrind`,
   );
 }
 for (const name of fs.readdirSync(path.join(results, 'witnesses'))) {
@@ -284,24 +345,40 @@ const md = [];
 for (const question of questions.values()) {
   const rows = [...summary.values()].filter((s) => s.question === question.id);
   if (!rows.length) continue;
+  // The maximum's ratio as the table's ratios are taken, against the
+  // baseline callgrind measured here.
+  const maximum = question.maximum ? question.maximum.instructions / baselines.get(question.form) : 0;
   md.push(`### ${question.id} (${question.form} form, answer: ${question.answer})`, '');
-  md.push(`| engine | trials | ${question.rungs.map((r) => `${r}×`).join(' | ')} | best ratio (median of trials) |`);
-  md.push(`|---|---:|${question.rungs.map(() => '---|').join('')}---:|`);
-  for (const s of rows) {
-    const cells = question.rungs.map((rung) => {
-      const found = s.byRung.get(rung) || [];
-      if (!found.length) return `0/${s.trials}`;
-      const times = found.map((f) => f.seconds);
-      const spread = found.length > 1 ? ` (${Math.min(...times).toFixed(0)}–${Math.max(...times).toFixed(0)})` : '';
-      return `${found.length}/${s.trials}: ${median(times).toFixed(0)} s${spread}`;
-    });
+  if (maximum)
     md.push(
-      `| ${s.engine} | ${s.trials} | ${cells.join(' | ')} | ${Math.max(...s.best).toFixed(2)}× (${median(s.best).toFixed(2)}×) |`,
+      `The most a query can cost within the limit: ${maximum.toFixed(2)}× (\`${question.maximum.uri}\`); each trial runs its whole budget.`,
+      '',
+    );
+  const shares = maximum ? ['90%', '99%'] : [];
+  md.push(
+    `| engine | trials | ${question.rungs.map((r) => `${r}×`).join(' | ')} | best ratio (median of trials) |${maximum ? ' share of the maximum (median) | 90 % of the maximum | 99 % of the maximum |' : ''}`,
+  );
+  md.push(`|---|---:|${question.rungs.map(() => '---|').join('')}---:|${maximum ? '---:|---|---|' : ''}`);
+  const cell = (s, rung) => {
+    const found = s.byRung.get(rung) || [];
+    if (!found.length) return `0/${s.trials}`;
+    const times = found.map((f) => f.seconds);
+    const spread = found.length > 1 ? ` (${Math.min(...times).toFixed(0)}–${Math.max(...times).toFixed(0)})` : '';
+    return `${found.length}/${s.trials}: ${median(times).toFixed(0)} s${spread}`;
+  };
+  const percent = (ratio) => `${((100 * ratio) / maximum).toFixed(1)} %`;
+  for (const s of rows) {
+    const cells = question.rungs.map((rung) => cell(s, rung));
+    const shareCells = maximum
+      ? [`${percent(Math.max(...s.best))} (${percent(median(s.best))})`, ...shares.map((share) => cell(s, share))]
+      : [];
+    md.push(
+      `| ${s.engine} | ${s.trials} | ${[...cells, `${Math.max(...s.best).toFixed(2)}× (${median(s.best).toFixed(2)}×)`, ...shareCells].join(' | ')} |`,
     );
   }
   const top = question.rungs[question.rungs.length - 1];
   const answered = rows.filter((s) => (s.byRung.get(top) || []).length > 0);
-  const highest = Math.max(0, ...rows.flatMap((s) => [...s.byRung.keys()]));
+  const highest = Math.max(0, ...rows.flatMap((s) => [...s.byRung.keys()].filter((r) => typeof r === 'number')));
   const by = rows
     .filter((s) => s.byRung.has(highest))
     .map((s) => s.engine)
@@ -317,7 +394,7 @@ for (const question of questions.values()) {
   md.push('');
 }
 md.push(
-  "Each cell: trials that reached the rung, of all, then the median seconds to reach it and, over several trials, the fastest and slowest. Ratios are callgrind's instructions for one query against the report's own query.",
+  "Each cell: trials that reached the rung, or the share of the maximum, of all, then the median seconds to reach it and, over several trials, the fastest and slowest. Ratios are callgrind's instructions for one query against the report's own query; a trial's best ratio is its costliest input's, measured so.",
 );
 fs.writeFileSync(path.join(results, 'time-to-find.md'), `${md.join('\n')}\n`);
 
@@ -400,8 +477,18 @@ for (const question of sarif.runs[0].results[0].properties.resourceQuestions) {
   question.fuzzers = {
     table: 'fuzz/results/time-to-find.md',
     answeredBy: rows.filter((s) => (s.byRung.get(top) || []).length > 0).map((s) => s.engine),
-    highestRung: Object.fromEntries(rows.map((s) => [s.engine, Math.max(0, ...[...s.byRung.keys()])])),
+    highestRung: Object.fromEntries(
+      rows.map((s) => [s.engine, Math.max(0, ...[...s.byRung.keys()].filter((r) => typeof r === 'number'))]),
+    ),
+    bestRatio: Object.fromEntries(rows.map((s) => [s.engine, Number(Math.max(...s.best).toFixed(2))])),
   };
+  if (question.maximum)
+    question.fuzzers.bestShareOfMaximum = Object.fromEntries(
+      rows.map((s) => [
+        s.engine,
+        Number(((Math.max(...s.best) * baselines.get(question.form)) / question.maximum.instructions).toFixed(4)),
+      ]),
+    );
 }
 if (replacing) {
   fs.writeFileSync(sarifFile, `${JSON.stringify(sarif, null, 2)}\n`);
