@@ -83,6 +83,34 @@ expect(
   "expected README's sample report to be the one study/results/report-ratio.txt holds (study/report-ratio)",
 );
 
+// The root README's counts of the sweep and of the timed queries, against
+// the program that makes them.
+{
+  const program = read('quibrel-0002-test');
+  const [pairs, regions, calls] = quoted(
+    'README.md',
+    /on all (\d+)\s+pairs\s+i ≤ j\s+of\s+a\s+(\d+)-region\s+graph[\s\S]*?It\s+then\s+times\s+(\d+)\s+identical\s+queries/,
+  );
+  const sweep = /void test_correctness\(\) \{[\s\S]*?const int N = (\d+);/.exec(program);
+  const timed = /const int CALLS = (\d+);/.exec(program);
+  const n = sweep && Number(sweep[1]);
+  expect(
+    Number(regions) === n && Number(pairs) === (n * (n + 1)) / 2,
+    `expected README's ${pairs} pairs of a ${regions}-region graph to be the sweep's ${n} regions and their pairs`,
+  );
+  expect(
+    timed && Number(calls) === Number(timed[1]),
+    `expected README's ${calls} queries to be the program's CALLS`,
+  );
+}
+
+// --- study/README.md: the paddings' sizes, against support/scaling.h.
+{
+  const [sizes] = quoted('study/README.md', /padded to D ∈ \{([\d, ]+)\}/);
+  const [, counts] = /DISABLED_COUNTS\[\] = \{([\d, ]+)\}/.exec(read('support/scaling.h')) || [];
+  expect(sizes === counts, `expected study/README's D ∈ {${sizes}} to be support/scaling.h's {${counts}}`);
+}
+
 // --- study/README.md: the work model, the growth and the report's ratios.
 const [model] = quoted('study/README.md', /exactly (\d+ \+ [\d.]+·D) instructions/);
 expect(
