@@ -98,10 +98,7 @@ expect(
     Number(regions) === n && Number(pairs) === (n * (n + 1)) / 2,
     `expected README's ${pairs} pairs of a ${regions}-region graph to be the sweep's ${n} regions and their pairs`,
   );
-  expect(
-    timed && Number(calls) === Number(timed[1]),
-    `expected README's ${calls} queries to be the program's CALLS`,
-  );
+  expect(timed && Number(calls) === Number(timed[1]), `expected README's ${calls} queries to be the program's CALLS`);
 }
 
 // --- study/README.md: the paddings' sizes, against support/scaling.h.
