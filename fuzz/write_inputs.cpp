@@ -2,6 +2,9 @@
 //   DIR/<padding>-<D>.bin  for D = 960 and 15360, the study's benign and
 //                          adversarial paddings of the report's disabled
 //                          list: the D - 15 values after the report's own
+//   DIR/worst-fixed-flood.bin  the values that make the fixed form's query
+//                          walk the most nodes any 61,380 bytes can make it
+//                          walk (worst_case.h, fuzz/worst-case.md)
 //   DIR/fit/*.bin          small inputs that vary what a query's work
 //                          depends on (the calls an odd disabled region cuts
 //                          off, repeated and colliding values), for fitting
@@ -11,6 +14,7 @@
 
 #include "int32_codec.h"
 #include "scaling.h"
+#include "worst_case.h"
 
 #include <cstdio>
 #include <cstring>
@@ -95,6 +99,9 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+    }
+    if (!write(argv[0], dir + "/worst-fixed-flood.bin", worst_case::flood())) {
+        return 1;
     }
     for (const auto& [name, values] : fit_inputs()) {
         std::string path = dir;

@@ -311,8 +311,8 @@ TEST(CostInputs, CostEachFormWhatTheirPaddingMakesItCost) {
         GTEST_SKIP() << "valgrind can't run a sanitized program";
     }
     QUIBREL_REQUIRE_TOOL(QUIBREL_VALGRIND, "valgrind", "valgrind");
-    const char* const inputs[] = {"benign-960.bin", "adversarial-960.bin", "benign-15360.bin",
-                                  "adversarial-15360.bin", "fit/empty.bin"};
+    const char* const inputs[] = {"benign-960.bin",        "adversarial-960.bin",   "benign-15360.bin",
+                                  "adversarial-15360.bin", "worst-fixed-flood.bin", "fit/empty.bin"};
     std::vector<std::string> argv = {"/usr/bin/env", std::string("VALGRIND=") + QUIBREL_VALGRIND, "bash",
                                      QUIBREL_MEASURE_INPUTS, QUIBREL_COST_PROGRAM};
     for (const char* input : inputs) {
