@@ -13,11 +13,17 @@ const fs = require('fs');
 const path = require('path');
 const { spawnSync } = require('child_process');
 
-const [binaries, repository] = process.argv.slice(2).map((a) => a && path.resolve(a));
-if (!repository) {
-  console.error('usage: node check_canaries.js FUZZ_BINARY_DIR REPOSITORY');
+const usage = 'usage: node check_canaries.js FUZZ_BINARY_DIR REPOSITORY';
+if (process.argv[2] === '--help' || process.argv[2] === '-h') {
+  console.log(usage);
+  process.exit(0);
+}
+const args = process.argv.slice(2);
+if (args.length !== 2 || args.some((a) => a.startsWith('-'))) {
+  console.error(usage);
   process.exit(2);
 }
+const [binaries, repository] = args.map((a) => path.resolve(a));
 const sarif = JSON.parse(fs.readFileSync(path.join(repository, 'expected.sarif'), 'utf8'));
 const questions = sarif.runs[0].results[0].properties.resourceQuestions;
 const files = (dir) => (fs.existsSync(dir) ? fs.readdirSync(dir).map((f) => path.join(dir, f)) : []);

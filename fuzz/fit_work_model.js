@@ -65,11 +65,17 @@ function fit(counts, instructions) {
   return { model: out.join('\n'), problems };
 }
 
-const [countsFile, instructionsFile] = process.argv.slice(2);
-if (!countsFile || !instructionsFile) {
-  console.error('usage: node fit_work_model.js COUNTS_CSV INSTRUCTIONS_CSV');
+const usage = 'usage: node fit_work_model.js COUNTS_CSV INSTRUCTIONS_CSV';
+if (process.argv[2] === '--help' || process.argv[2] === '-h') {
+  console.log(usage);
+  process.exit(0);
+}
+const args = process.argv.slice(2);
+if (args.length !== 2 || args.some((a) => a.startsWith('-'))) {
+  console.error(usage);
   process.exit(2);
 }
+const [countsFile, instructionsFile] = args;
 const { model, problems } = fit(readCsv(countsFile), readCsv(instructionsFile));
 if (problems.length) {
   console.error(`the fit leaves a residual:\n${problems.join('\n')}`);

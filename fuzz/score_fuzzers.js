@@ -275,7 +275,7 @@ for (const { dir: trialDir, meta } of trials) {
   // The first input to reach each rung, then each share of the maximum; and
   // the costliest, the earliest saved of those that cost the most.
   const targets = [
-    ...question.rungs.map((rung) => ({ rung, reached: (i) => ratioOf(i) >= rung, least: rung })),
+    ...question.rungs.map((rung) => ({ rung, reached: (i) => ratioOf(i) >= rung, least: rung * baselines.get(form) })),
     ...(maximum
       ? [
           [0.9, '90%'],
@@ -283,15 +283,21 @@ for (const { dir: trialDir, meta } of trials) {
         ].map(([share, rung]) => ({
           rung,
           reached: (i) => measureOf.get(i.file).instructions >= share * maximum,
-          least: (share * maximum) / baselines.get(form),
+          least: share * maximum,
         }))
       : []),
   ];
   const costliest = inputs.reduce((b, i) => (b === null || ratioOf(i) > ratioOf(b) ? i : b), null);
+  // A witness must cost at least the least instructions of what it
+  // witnesses, under callgrind.
   const witnessed = (found, least, what) => {
     // The table holds what callgrind measures, not what the canary said.
-    const measured = callgrindCost(found.file, form) / baselines.get(form);
-    if (!(measured >= least)) failures.push(`${found.file}: ${measured.toFixed(3)}x under callgrind, below ${what}`);
+    const instructions = callgrindCost(found.file, form);
+    const measured = instructions / baselines.get(form);
+    if (!(instructions >= least))
+      failures.push(
+        `${found.file}: ${instructions} instructions under callgrind, ${measured.toFixed(3)}x, below ${what}`,
+      );
     const bytes = fs.readFileSync(found.file);
     const name = `${crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 16)}.bin`;
     fs.writeFileSync(path.join(results, 'witnesses', name), bytes);
@@ -317,7 +323,9 @@ for (const { dir: trialDir, meta } of trials) {
     }
     row(target.rung, w);
   }
-  const top = costliest ? witnessed(costliest, ratioOf(costliest) - 1e-9, 'the ratio the canary measured') : null;
+  const top = costliest
+    ? witnessed(costliest, measureOf.get(costliest.file).instructions, 'what the canary measured')
+    : null;
   entry.best.push(top ? top.ratio : 0);
   row('best', top);
   console.log(

@@ -24,6 +24,8 @@ commands=(
   "$build/fuzz/quibrel-0002-write-inputs|yes" "$build/fuzz/quibrel-0002-work-counts|yes"
   "$build/fuzz/quibrel-0002-fuzz-cost|yes" "$build/fuzz/quibrel-0002-fuzz-agree|yes"
   "$build/study/quibrel-0002-work|no"
+  "$build/fuzz/quibrel-0002-fuzz-canary-defect-grow-100x|yes" "fuzz/check_canaries.js|yes"
+  "fuzz/check_cost_signal.js|yes" "fuzz/fit_work_model.js|yes" "fuzz/score_fuzzers.js|yes"
 )
 # The timing program is Google Benchmark's, which a build without it leaves
 # out (tests/CMakeLists.txt skips the study's tests there with the reason).
@@ -36,14 +38,17 @@ for entry in "${commands[@]}"; do
   command=${entry%%|*} needs=${entry#*|}
   [[ $command == /* ]] || command=$repository/$command
   name=${command#"$repository"/}
-  out=$("$command" --help 2>"$work/err") status=$?
+  # The JavaScript is run by node, as the scripts that call it run it.
+  run=("$command")
+  [[ $command == *.js ]] && run=(node "$command")
+  out=$("${run[@]}" --help 2>"$work/err") status=$?
   [ $status -eq 0 ] && [[ $out == usage:* ]] ||
     fail "expected $name --help to print a usage line on stdout and exit 0, got $status: $out $(cat "$work/err")"
-  out=$("$command" --no-such-option 2>"$work/err") status=$?
+  out=$("${run[@]}" --no-such-option 2>"$work/err") status=$?
   [ $status -eq 2 ] && [ -z "$out" ] && grep -q '^usage:' "$work/err" ||
     fail "expected $name --no-such-option to print a usage line on stderr only and exit 2, got $status: $out $(cat "$work/err")"
   if [ "$needs" = yes ]; then
-    out=$("$command" 2>"$work/err") status=$?
+    out=$("${run[@]}" 2>"$work/err") status=$?
     [ $status -eq 2 ] && [ -z "$out" ] && grep -q '^usage:' "$work/err" ||
       fail "expected $name with no argument to print a usage line on stderr only and exit 2, got $status: $out"
   fi
