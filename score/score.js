@@ -40,30 +40,98 @@ class InputError extends Error {}
 const isObject = (x) => x !== null && typeof x === 'object' && !Array.isArray(x);
 const asList = (x) => (Array.isArray(x) ? x : x === undefined || x === null ? [] : [x]);
 const str = (x) => (typeof x === 'string' ? x : undefined);
+// A value a message names, without walking into it: a value nested
+// thousands deep would exhaust the stack of JSON.stringify or String.
+const shape = (x) =>
+  typeof x === 'string' ? JSON.stringify(clip(x, 40)) : Array.isArray(x) ? 'a list' : x === null ? 'null' : typeof x === 'object' ? 'an object' : String(x);
 
-// A file's text, or standard input's for "-", refused unless it is UTF-8.
-function readText(file, what) {
-  let bytes;
+// The most the reader takes, from a file or from standard input: far more
+// than any analyser writes over the suite, and little enough that parsing
+// it stays well within a gigabyte.
+const MAX_BYTES = 32 * 1024 * 1024;
+// The deepest nesting of a SARIF log it takes. SARIF itself nests about
+// a dozen deep; a log nested thousands deep would exhaust the stack of
+// whatever walks it.
+const MAX_DEPTH = 1000;
+
+// A file's bytes, or standard input's for "-", refused beyond `limit`:
+// standard input is read a chunk at a time and never held past it.
+function readBytes(file, what, limit = MAX_BYTES) {
+  const tooLarge = () =>
+    new InputError(`${file}: larger than ${limit / 1024 / 1024} MiB, the most this reader takes (${what})`);
+  let fd;
   try {
-    bytes = fs.readFileSync(file === '-' ? 0 : file);
+    fd = file === '-' ? 0 : fs.openSync(file, 'r');
+    const stat = fs.fstatSync(fd);
+    if (stat.isFile() && stat.size > limit) throw tooLarge();
+    const chunks = [];
+    let total = 0;
+    for (;;) {
+      const chunk = Buffer.allocUnsafe(1 << 20);
+      let n;
+      try {
+        n = fs.readSync(fd, chunk, 0, chunk.length, null);
+      } catch (error) {
+        // Standard input that is a non-blocking pipe or terminal has no
+        // data yet: wait for it.
+        if (error.code !== 'EAGAIN') throw error;
+        Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 10);
+        continue;
+      }
+      if (n === 0) break;
+      total += n;
+      if (total > limit) throw tooLarge();
+      chunks.push(chunk.subarray(0, n));
+    }
+    return Buffer.concat(chunks, total);
   } catch (error) {
+    if (error instanceof InputError) throw error;
     throw new InputError(`${file}: cannot read ${what}: ${error.code || error.message}`);
-  }
-  try {
-    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-  } catch {
-    throw new InputError(`${file}: not valid UTF-8, so not a SARIF log (${what})`);
+  } finally {
+    if (fd !== undefined && fd !== 0) fs.closeSync(fd);
   }
 }
 
-function readJson(file, what) {
-  const text = readText(file, what);
+// A file's text, refused unless it is UTF-8, without a byte-order mark.
+function readText(file, what, limit = MAX_BYTES) {
+  const bytes = readBytes(file, what, limit);
   try {
-    return JSON.parse(text.replace(/^\uFEFF/, ''));
-  } catch (error) {
-    throw new InputError(`${file}: not JSON (${error.message}), so not ${what}`);
+    return new TextDecoder('utf-8', { fatal: true, ignoreBOM: false }).decode(bytes);
+  } catch {
+    throw new InputError(`${file}: not valid UTF-8 (${what})`);
   }
 }
+
+// How deep a JSON text nests, up to the first level past `limit`: a scan of
+// its brackets outside strings, which needs no stack.
+function nestingBeyond(text, limit) {
+  let depth = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c === 0x22) {
+      for (i++; i < text.length && text.charCodeAt(i) !== 0x22; i++) if (text.charCodeAt(i) === 0x5c) i++;
+    } else if (c === 0x5b || c === 0x7b) {
+      if (++depth > limit) return true;
+    } else if (c === 0x5d || c === 0x7d) depth--;
+  }
+  return false;
+}
+
+// JSON from a file's text: refused, with the reason, unless it parses and
+// nests no deeper than `maxDepth`.
+function parseJson(text, file, what, maxDepth = MAX_DEPTH) {
+  let value;
+  try {
+    value = JSON.parse(text);
+  } catch (error) {
+    throw new InputError(`${file}: not JSON (${error.message}) (${what})`);
+  }
+  if (maxDepth !== Infinity && nestingBeyond(text, maxDepth))
+    throw new InputError(`${file}: JSON nested more than ${maxDepth} deep, as no SARIF log is (${what})`);
+  return value;
+}
+
+const readJson = (file, what, maxDepth = MAX_DEPTH) => parseJson(readText(file, what), file, what, maxDepth);
 
 function readSarif(file, what) {
   const log = readJson(file, what);
@@ -71,11 +139,11 @@ function readSarif(file, what) {
     throw new InputError(`${file}: JSON, but not a SARIF log: no "version" and no "runs"`);
   }
   const version = typeof log.version === 'string' ? log.version : '';
-  if (/^1\./.test(version) || /sarif-schema-1|sarif-1\.0/.test(String(log.$schema || ''))) {
-    throw new InputError(`${file}: SARIF ${version || '1.0'}; this scorer reads SARIF 2.1.0`);
+  if (/^1\./.test(version) || /sarif-schema-1|sarif-1\.0/.test(str(log.$schema) || '')) {
+    throw new InputError(`${file}: SARIF ${clip(version, 40) || '1.0'}; this scorer reads SARIF 2.1.0`);
   }
   if ('version' in log && version !== '2.1.0')
-    throw new InputError(`${file}: SARIF ${JSON.stringify(log.version)}; this scorer reads SARIF 2.1.0`);
+    throw new InputError(`${file}: SARIF ${shape(log.version)}; this scorer reads SARIF 2.1.0`);
   if (!Array.isArray(log.runs)) throw new InputError(`${file}: its "runs" is not a list`);
   if (log.runs.length === 0) throw new InputError(`${file}: a SARIF log with no runs`);
   return log;
@@ -109,8 +177,53 @@ function cwesInProperties(properties) {
   return found;
 }
 
+// A path as a stack of its segments that shares its bottom with the paths
+// it was built on: a base many others stand on is resolved once, and a
+// path from a long chain of bases costs one segment more than its parent.
+// `..` is folded as it comes.
+const pathNode = (up, segment) => ({ up, segment });
+function appendPath(head, text) {
+  for (const segment of text.split('/')) {
+    if (segment === '' || segment === '.') continue;
+    head = segment === '..' && head !== null && head.segment !== '..' ? head.up : pathNode(head, segment);
+  }
+  return head;
+}
+const rooted = (uri) => /^[a-z][a-z0-9+.-]*:/i.test(uri) || uri.startsWith('/');
+// One piece of a URI, as a path: file:// and %-escapes undone, a stray %
+// taken as it stands, backslashes as slashes.
+function uriPath(uri) {
+  let text = uri.replace(/^file:\/\/(localhost)?/i, '');
+  try {
+    text = decodeURIComponent(text);
+  } catch {
+    // A stray % is taken as it stands.
+  }
+  return text.replace(/\\/g, '/');
+}
+// A URI resolved against the path it stands on, unless it is rooted.
+function resolvedPath(below, uri) {
+  const own = uriPath(uri);
+  return below === null || rooted(uri)
+    ? { head: appendPath(null, own), absolute: own.startsWith('/') }
+    : { head: appendPath(below.head, own), absolute: below.absolute };
+}
+// The end of a path as it can be shown: its last segments, up to `room`
+// characters.
+function pathText(head, absolute, room = 200) {
+  const segments = [];
+  let length = 0;
+  for (let at = head; at !== null; at = at.up) {
+    if (length + at.segment.length > room && segments.length) return `…/${segments.reverse().join('/')}`;
+    segments.push(at.segment);
+    length += at.segment.length + 1;
+  }
+  return `${absolute ? '/' : ''}${segments.reverse().join('/')}`;
+}
+
 // What a run's results refer to, indexed once: its tool components and their
-// rules by id and by index, its CWE taxonomy, and each uriBaseId resolved.
+// rules by id and by index, the CWEs each rule names, its CWE taxonomy, and
+// each uriBaseId resolved.
 class RunIndex {
   constructor(run) {
     this.run = run;
@@ -118,16 +231,18 @@ class RunIndex {
     this.driver = isObject(tool.driver) ? tool.driver : {};
     this.extensions = asList(tool.extensions).map((e) => (isObject(e) ? e : {}));
     this.components = [this.driver, ...this.extensions];
-    this.rulesById = this.components.map((c) => {
-      const byId = new Map();
+    // A rule id names the first rule of that id, the driver's before an
+    // extension's: one map for them all, however many components there are.
+    this.rulesById = new Map();
+    for (const c of this.components)
       for (const rule of asList(c.rules))
-        if (isObject(rule) && typeof rule.id === 'string' && !byId.has(rule.id)) byId.set(rule.id, rule);
-      return byId;
-    });
+        if (isObject(rule) && typeof rule.id === 'string' && !this.rulesById.has(rule.id))
+          this.rulesById.set(rule.id, rule);
     this.taxonomies = asList(run.taxonomies).map((t) => (isObject(t) ? t : {}));
     this.cweGuids = new Set(
       this.taxonomies.filter((t) => t.name === 'CWE' && typeof t.guid === 'string').map((t) => t.guid.toLowerCase()),
     );
+    this.ruleCwes = new Map();
     this.bases = new Map();
     this.paths = new Map();
     this.toolName = (str(this.driver.name) || '').toLowerCase();
@@ -146,6 +261,29 @@ class RunIndex {
     );
   }
 
+  // The CWE a taxon names, or null.
+  taxonCwe(taxon) {
+    if (!isObject(taxon)) return null;
+    const id = typeof taxon.id === 'string' || typeof taxon.id === 'number' ? String(taxon.id) : '';
+    return (taxon.toolComponent !== undefined ? this.isCwe(taxon.toolComponent) : /^CWE-\d+$/i.test(id))
+      ? cweNumber(id)
+      : null;
+  }
+
+  // The CWEs a rule names, by its relationships and its properties, found
+  // once for every result that shares the rule.
+  cwesOfRule(rule) {
+    if (!this.ruleCwes.has(rule)) {
+      const found = new Set();
+      for (const relationship of asList(rule.relationships))
+        if (isObject(relationship)) found.add(this.taxonCwe(relationship.target));
+      for (const c of cwesInProperties(rule.properties)) found.add(c);
+      found.delete(null);
+      this.ruleCwes.set(rule, found);
+    }
+    return this.ruleCwes.get(rule);
+  }
+
   ruleOf(result) {
     const reference = isObject(result.rule) ? result.rule : {};
     const componentIndex =
@@ -157,9 +295,7 @@ class RunIndex {
     const rules = asList(this.components[at].rules);
     if (Number.isInteger(ruleIndex) && isObject(rules[ruleIndex])) return rules[ruleIndex];
     const id = str(result.ruleId) || str(reference.id);
-    if (id === undefined) return undefined;
-    for (const byId of this.rulesById) if (byId.has(id)) return byId.get(id);
-    return undefined;
+    return id === undefined ? undefined : this.rulesById.get(id);
   }
 
   ruleIdOf(result) {
@@ -167,26 +303,32 @@ class RunIndex {
     return str(result.ruleId) || (isObject(result.rule) && str(result.rule.id)) || (rule && str(rule.id)) || '';
   }
 
-  // A base id's URI, with the bases it stands on before it, built once for
-  // each id a result names; null for an id the run does not define.
+  // A base id's path, with the bases it stands on before it, built once for
+  // each id and shared by every path built on it; null for an id the run
+  // does not define. refuseCycles has ruled out a circle.
   base(id) {
-    if (this.bases.has(id)) return this.bases.get(id);
     const defined = isObject(this.run.originalUriBaseIds) ? this.run.originalUriBaseIds : {};
-    const parts = [];
-    for (let at = id; at !== undefined;) {
+    const chain = []; // ids not yet resolved, each standing on the next
+    let below = null; // what the last of them stands on
+    for (let at = id; at !== undefined; ) {
       if (this.bases.has(at)) {
-        if (this.bases.get(at) !== null) parts.push(this.bases.get(at));
+        below = this.bases.get(at);
         break;
       }
       const entry = Object.prototype.hasOwnProperty.call(defined, at) && isObject(defined[at]) ? defined[at] : {};
-      if (typeof entry.uri !== 'string') break;
-      const uri = entry.uri.replace(/\/?$/, '/');
-      parts.push(uri);
-      at = /^[a-z][a-z0-9+.-]*:/i.test(uri) || uri.startsWith('/') ? undefined : str(entry.uriBaseId);
+      if (typeof entry.uri !== 'string') {
+        this.bases.set(at, null);
+        break;
+      }
+      chain.push([at, entry.uri]);
+      at = rooted(entry.uri) ? undefined : str(entry.uriBaseId);
     }
-    const uri = parts.length ? parts.reverse().join('') : null;
-    this.bases.set(id, uri);
-    return uri;
+    for (let i = chain.length - 1; i >= 0; i--) {
+      const [at, uri] = chain[i];
+      below = resolvedPath(below, uri);
+      this.bases.set(at, below);
+    }
+    return this.bases.get(id);
   }
 }
 
@@ -206,7 +348,7 @@ function refuseCycles(run) {
       if (onChain.has(at)) {
         const cycle = chain.slice(chain.indexOf(at));
         throw new InputError(
-          `uriBaseId ${JSON.stringify(at)} is defined in terms of itself: ${[...cycle, at].join(' -> ')}`,
+          `uriBaseId ${shape(at)} is defined in terms of itself: ${clip([...cycle, at].join(' -> '), 400)}`,
         );
       }
       chain.push(at);
@@ -216,33 +358,41 @@ function refuseCycles(run) {
   }
 }
 
+// The CWEs of a result: those its rule names, shared with every result of
+// that rule, and its own (its taxa, its properties, a rule id that is a CWE
+// id, the per-tool map).
 function cwesOf(index, result, toolMap) {
   const ruleId = index.ruleIdOf(result);
-  // A rule named by its CWE, as expected.sarif's own is.
-  const found = /^CWE-\d+$/i.test(ruleId) ? [cweNumber(ruleId)] : [];
-  const fromTaxon = (taxon) => {
-    if (!isObject(taxon)) return;
-    const id = typeof taxon.id === 'string' || typeof taxon.id === 'number' ? String(taxon.id) : '';
-    if (taxon.toolComponent !== undefined ? index.isCwe(taxon.toolComponent) : /^CWE-\d+$/i.test(id))
-      found.push(cweNumber(id));
-  };
-  asList(result.taxa).forEach(fromTaxon);
-  found.push(...cwesInProperties(result.properties));
+  const own = new Set();
+  // A rule named by its CWE, as expected.sarif's own are.
+  if (/^CWE-\d+$/i.test(ruleId)) own.add(cweNumber(ruleId));
+  for (const taxon of asList(result.taxa)) own.add(index.taxonCwe(taxon));
+  for (const c of cwesInProperties(result.properties)) own.add(c);
   const rule = index.ruleOf(result);
-  if (rule) {
-    for (const relationship of asList(rule.relationships)) if (isObject(relationship)) fromTaxon(relationship.target);
-    found.push(...cwesInProperties(rule.properties));
-  }
   const map = toolMap[index.toolName];
   const mapped = isObject(map) && Object.prototype.hasOwnProperty.call(map, ruleId) ? map[ruleId] : undefined;
   // An entry is the CWE, or an object that gives it with the documentation
   // the mapping rests on.
-  if (mapped) found.push(cweNumber(isObject(mapped) ? mapped.cwe : mapped));
-  return [...new Set(found.filter((c) => c !== null))];
+  if (mapped) own.add(cweNumber(isObject(mapped) ? mapped.cwe : mapped));
+  own.delete(null);
+  const shared = rule ? index.cwesOfRule(rule) : new Set();
+  return {
+    has: (c) => own.has(c) || shared.has(c),
+    // The first `room` of them, and how many more there are.
+    // The rule's are walked no further than the room left, for each of the
+    // thousands of results that may share a rule naming thousands.
+    shown(room) {
+      const ownOnly = [...own].filter((c) => !shared.has(c));
+      const list = ownOnly.slice(0, room);
+      if (list.length < room) for (const c of shared) if (list.push(c) >= room) break;
+      return { list: list.map((c) => `CWE-${c}`), more: ownOnly.length + shared.size - list.length };
+    },
+  };
 }
 
 // The path of a location's artifact, as the tool wrote it, with any base
-// id resolved and file:// URIs decoded; null when there is none.
+// id resolved and file:// URIs decoded, as a stack of segments; null when
+// there is none. Once for each base and URI, however many results name it.
 function artifactPath(index, location) {
   const physical = isObject(location) && isObject(location.physicalLocation) ? location.physicalLocation : null;
   let artifact = physical && isObject(physical.artifactLocation) ? physical.artifactLocation : null;
@@ -254,31 +404,25 @@ function artifactPath(index, location) {
   const written = artifact.uri;
   if (typeof written !== 'string' || written === '') return null;
   const baseId = typeof artifact.uriBaseId === 'string' ? artifact.uriBaseId : undefined;
-  // Once per base and URI: a base may stand on a long chain of others.
-  const key = `${baseId}\u0000${written}`;
-  if (index.paths.has(key)) return index.paths.get(key);
-  let uri = written;
-  if (baseId !== undefined && !/^[a-z][a-z0-9+.-]*:/i.test(uri) && !uri.startsWith('/')) {
-    const base = index.base(baseId);
-    if (base !== null) uri = base + uri;
+  if (!index.paths.has(baseId)) index.paths.set(baseId, new Map());
+  const resolved = index.paths.get(baseId);
+  if (!resolved.has(written)) {
+    const below = baseId !== undefined && !rooted(written) ? index.base(baseId) : null;
+    resolved.set(written, resolvedPath(below, written));
   }
-  uri = uri.replace(/^file:\/\/(localhost)?/i, '');
-  try {
-    uri = decodeURIComponent(uri);
-  } catch {
-    // A stray % is taken as it stands.
-  }
-  index.paths.set(key, uri.replace(/\\/g, '/'));
-  return index.paths.get(key);
+  return resolved.get(written);
 }
 
 // Whether a tool's path names the expected artifact: the same path relative
 // to the root, segment for segment, at the end of the tool's path, wherever
 // the tool saw the tree (a copy elsewhere, ../ from a build folder, a URL).
 function sameArtifact(toolPath, expectedUri) {
-  const tool = path.posix.normalize(toolPath).replace(/^(\.\/)+/, '');
-  const expected = path.posix.normalize(expectedUri).replace(/^(\.\/)+/, '');
-  return tool === expected || tool.endsWith(`/${expected}`);
+  const expected = appendPath(null, expectedUri);
+  let at = toolPath.head;
+  for (let want = expected; want !== null; want = want.up, at = at.up) {
+    if (at === null || at.segment !== want.segment) return false;
+  }
+  return true;
 }
 
 // An artifact's text, with the offsets where its lines start, in characters
@@ -340,16 +484,33 @@ function regionLines(region, text) {
   return null;
 }
 
+// The CWE tiers of the matching policy: for each rule's CWE, the CWE that
+// scores (its own) and its ancestors, the related tier, listed and never
+// scored. An older policy's lists, exact and related, hold for every rule.
+function readTiers(policy) {
+  const cwe = isObject(policy.cwe) ? policy.cwe : {};
+  const tiers = new Map();
+  for (const tier of asList(cwe.tiers).filter(isObject)) {
+    const rule = cweNumber(tier.rule);
+    if (rule) tiers.set(rule, { exact: [cweNumber(tier.exact) || rule], related: numbers(tier.related) });
+  }
+  const legacy = { exact: numbers(cwe.exact), related: numbers(cwe.related) };
+  return (ruleCwe) =>
+    tiers.get(ruleCwe) || {
+      exact: legacy.exact.length ? legacy.exact : [ruleCwe],
+      related: legacy.related,
+    };
+}
+const numbers = (list) => asList(list).map(cweNumber).filter(Boolean);
+
 function readExpected(file, artifacts = null) {
   const log = readSarif(file, 'the expected results');
   const run = isObject(log.runs[0]) ? log.runs[0] : {};
   const properties = isObject(run.properties) ? run.properties : {};
-  const policy = isObject(properties.matchingPolicy) ? properties.matchingPolicy : {};
-  const cwe = isObject(policy.cwe) ? policy.cwe : {};
-  const exact = asList(cwe.exact).map(cweNumber).filter(Boolean);
-  const related = asList(cwe.related).map(cweNumber).filter(Boolean);
+  const tierOf = readTiers(isObject(properties.matchingPolicy) ? properties.matchingPolicy : {});
   const root = path.dirname(path.resolve(file));
   const expected = [];
+  const uris = new Set();
   for (const result of asList(run.results).filter(isObject)) {
     if (result.kind !== 'fail' && result.kind !== 'pass') continue;
     const extents = [];
@@ -362,24 +523,40 @@ function readExpected(file, artifacts = null) {
       extents.push({
         uri,
         lines: [context.startLine, Number.isInteger(context.endLine) ? context.endLine : context.startLine],
-        name: str(logical.fullyQualifiedName) || str(logical.name) || uri,
+        name: clip(str(logical.fullyQualifiedName) || str(logical.name) || uri, 200),
       });
     }
+    extents.forEach((x) => uris.add(x.uri));
     const variant = isObject(result.properties) && isObject(result.properties.variant) ? result.properties.variant : {};
     // A log over part of the suite is scored against that part alone.
     if (artifacts && !extents.every((x) => artifacts.includes(x.uri))) continue;
+    // Matched by the CWE of its own rule.
+    const ruleCwe = /^CWE-\d+$/i.test(str(result.ruleId) || '') ? cweNumber(result.ruleId) : 407;
     if (extents.length)
       expected.push({
         kind: result.kind,
         ruleId: result.ruleId,
+        ...tierOf(ruleCwe),
+        cwe: `CWE-${ruleCwe}`,
+        family: str(variant.family) || 'membership',
         variant: str(variant.id) || extents[0].name,
         role: str(variant.role) || (result.kind === 'fail' ? 'bad' : 'good'),
         extents,
       });
   }
+  if (artifacts) {
+    const unknown = artifacts.filter((a) => !uris.has(a));
+    if (unknown.length)
+      throw new InputError(
+        `--artifact ${clip(unknown.join(', '), 400)}: no expected result of ${file} lies in ${unknown.length > 1 ? 'these artifacts' : 'that artifact'}`,
+      );
+    if (!expected.some((e) => e.kind === 'fail'))
+      throw new InputError(
+        `--artifact ${clip(artifacts.join(', '), 400)}: no expected result of kind "fail" lies wholly in the artifacts named`,
+      );
+  }
   if (!expected.some((e) => e.kind === 'fail'))
     throw new InputError(`${file}: no expected result: no result of kind "fail" with a location`);
-  if (!exact.length) exact.push(...expected.map((e) => cweNumber(e.ruleId)).filter(Boolean));
   const texts = new Map();
   const textOf = (uri) => {
     if (!texts.has(uri)) {
@@ -393,13 +570,13 @@ function readExpected(file, artifacts = null) {
     }
     return texts.get(uri);
   };
-  return { expected, exact, related, textOf };
+  return { expected, textOf };
 }
 
 // Why a result is no finding, or null when it is one.
 function notAFinding(result) {
   const kind = result.kind === undefined ? 'fail' : result.kind;
-  if (kind !== 'fail') return `kind ${typeof kind === 'string' ? kind : JSON.stringify(kind)}`;
+  if (kind !== 'fail') return `kind ${typeof kind === 'string' ? clip(kind, 40) : shape(kind)}`;
   if (result.level === 'none') return 'level none';
   if (asList(result.suppressions).some((s) => isObject(s) && (s.status === undefined || s.status === 'accepted')))
     return 'suppressed';
@@ -408,9 +585,31 @@ function notAFinding(result) {
 }
 
 const ratio = (a, b) => (b === 0 ? null : Number((a / b).toFixed(3)));
+// The scores of a set of outcomes; TPR - FPR from the counts themselves, not
+// from the rounded rates.
+function rates({ TP, FN, FP, TN }) {
+  const tpr = TP + FN === 0 ? null : TP / (TP + FN);
+  const fpr = FP + TN === 0 ? 0 : FP / (FP + TN);
+  return {
+    recall: ratio(TP, TP + FN),
+    precision: ratio(TP, TP + FP),
+    falsePositiveRate: ratio(FP, FP + TN),
+    score: tpr === null ? null : Number((tpr - fpr).toFixed(3)),
+  };
+}
+
+// Text a finding repeats, cut to `room` characters: a log may give one
+// long value to thousands of results.
+function clip(text, room) {
+  if (text.length <= room) return text;
+  const at = /[\ud800-\udbff]/.test(text[room - 1]) ? room - 1 : room;
+  return `${text.slice(0, at)}… (${text.length - at} more characters)`;
+}
+// How many CWEs a finding's printout names before it counts the rest.
+const CWES_SHOWN = 10;
 
 function score(expectedFile, toolFile, toolMap = {}, artifacts = null) {
-  const { expected, exact, related, textOf } = readExpected(expectedFile, artifacts);
+  const { expected, textOf } = readExpected(expectedFile, artifacts);
   const log = readSarif(toolFile, "the tool's log");
   // The expected artifacts each path a tool wrote names, worked out once
   // per path, however many results name it.
@@ -420,8 +619,10 @@ function score(expectedFile, toolFile, toolMap = {}, artifacts = null) {
     if (!named.has(file)) named.set(file, new Set(uris.filter((uri) => sameArtifact(file, uri))));
     return named.get(file);
   };
-  const entries = []; // every finding, classified
+  const entries = []; // every finding that lies in an extent, classified
   const notFindings = [];
+  const others = { other: 0, withoutLocation: 0 };
+  let results = 0;
   let skipped = 0;
   for (const run of log.runs) {
     if (!isObject(run)) {
@@ -438,97 +639,96 @@ function score(expectedFile, toolFile, toolMap = {}, artifacts = null) {
       // A result of kind pass or notApplicable says that nothing was found.
       if (result.kind === 'pass' || result.kind === 'notApplicable') continue;
       const why = notAFinding(result);
-      const cwes = cwesOf(index, result, toolMap);
-      const tier = cwes.some((c) => exact.includes(c))
-        ? 'exact'
-        : cwes.some((c) => related.includes(c))
-          ? 'related'
-          : 'none';
       const location = asList(result.locations)[0];
       const file = artifactPath(index, location);
-      const message = isObject(result.message) && typeof result.message.text === 'string' ? result.message.text : '';
-      const entry = {
-        ruleId: index.ruleIdOf(result),
-        cwes: cwes.map((c) => `CWE-${c}`),
-        message: message.split('\n')[0].slice(0, 160),
-        file,
-        lines: null,
-        in: null, // the expected result whose extent holds it
-        class: 'other',
-      };
+      let lines = null;
+      let where = null; // the expected result whose extent holds it
       if (file) {
         const artifacts = artifactsNamed(file);
         for (const e of expected) {
           for (const extent of e.extents) {
-            if (entry.in || !artifacts.has(extent.uri)) continue;
-            entry.lines = entry.lines || regionLines(location.physicalLocation.region, textOf(extent.uri));
-            if (entry.lines && entry.lines[0] >= extent.lines[0] && entry.lines[1] <= extent.lines[1]) {
-              entry.in = { kind: e.kind, name: extent.name, expected: e };
-            }
+            if (where || !artifacts.has(extent.uri)) continue;
+            lines = lines || regionLines(location.physicalLocation.region, textOf(extent.uri));
+            if (lines && lines[0] >= extent.lines[0] && lines[1] <= extent.lines[1])
+              where = { kind: e.kind, name: extent.name, expected: e };
           }
         }
       }
+      if (!why) results += 1;
+      // A finding outside every extent is counted, never listed.
+      if (!why && !where) {
+        others.other += 1;
+        if (!file) others.withoutLocation += 1;
+        continue;
+      }
+      const cwes = cwesOf(index, result, toolMap);
+      const message = isObject(result.message) && typeof result.message.text === 'string' ? result.message.text : '';
+      const shown = cwes.shown(CWES_SHOWN);
+      const entry = {
+        ruleId: clip(index.ruleIdOf(result), 200),
+        cwes: shown.list,
+        ...(shown.more ? { moreCwes: shown.more } : {}),
+        message: clip(message.split('\n')[0], 160),
+        file: file && pathText(file.head, file.absolute),
+        lines,
+        in: where,
+        class: 'other',
+      };
       if (why) {
         notFindings.push({ ...entry, class: `not a finding: ${why}` });
         continue;
       }
-      if (entry.in) {
-        const where = entry.in.kind === 'fail' ? 'defect' : 'good twin';
-        entry.class =
-          tier === 'exact'
-            ? entry.in.kind === 'fail'
-              ? 'TP'
-              : 'FP'
-            : tier === 'related'
-              ? `related in ${where}`
-              : `location-only in ${where}`;
-      } else if (!file) {
-        entry.class = 'other (no location)';
-      }
+      const e = where.expected;
+      const place = where.kind === 'fail' ? 'defect' : 'good twin';
+      entry.class = e.exact.some(cwes.has)
+        ? where.kind === 'fail'
+          ? 'TP'
+          : 'FP'
+        : e.related.some(cwes.has)
+          ? `related in ${place}`
+          : `location-only in ${place}`;
       entries.push(entry);
     }
   }
   const counts = { TP: 0, FN: 0, FP: 0, TN: 0 };
   const byExpected = new Map(expected.map((e) => [e, { hits: 0, related: 0, locationOnly: 0 }]));
   for (const entry of entries) {
-    if (!entry.in) continue;
     const tally = byExpected.get(entry.in.expected);
     if (entry.class === 'TP' || entry.class === 'FP') tally.hits += 1;
     else if (entry.class.startsWith('related')) tally.related += 1;
     else tally.locationOnly += 1;
   }
+  const families = new Map();
   const perExpected = expected.map((e) => {
     const tally = byExpected.get(e);
     const outcome = e.kind === 'fail' ? (tally.hits ? 'TP' : 'FN') : tally.hits ? 'FP' : 'TN';
     counts[outcome] += 1;
-    return { variant: e.variant, role: e.role, kind: e.kind, outcome, ...tally };
+    if (!families.has(e.family)) families.set(e.family, { TP: 0, FN: 0, FP: 0, TN: 0 });
+    families.get(e.family)[outcome] += 1;
+    return { variant: e.variant, role: e.role, kind: e.kind, family: e.family, cwe: e.cwe, outcome, ...tally };
   });
   const count = (c) => entries.filter((e) => e.class === c).length;
   const names = log.runs
     .map((r) => isObject(r) && isObject(r.tool) && isObject(r.tool.driver) && str(r.tool.driver.name))
     .filter(Boolean);
-  const recall = ratio(counts.TP, counts.TP + counts.FN);
-  const falsePositiveRate = ratio(counts.FP, counts.FP + counts.TN);
   return {
-    tool: names.join(', ') || path.basename(toolFile),
-    results: entries.length,
+    tool: clip(names.join(', '), 400) || path.basename(toolFile),
+    results,
     ...counts,
-    recall,
-    precision: ratio(counts.TP, counts.TP + counts.FP),
-    falsePositiveRate,
-    score: Number((recall - (falsePositiveRate || 0)).toFixed(3)),
+    ...rates(counts),
     resultsInDefect: count('TP'),
     resultsInGoodTwin: count('FP'),
     relatedInDefect: count('related in defect'),
     relatedInGoodTwin: count('related in good twin'),
     locationOnlyInDefect: count('location-only in defect'),
     locationOnlyInGoodTwin: count('location-only in good twin'),
-    other: count('other') + count('other (no location)'),
-    withoutLocation: count('other (no location)'),
+    other: others.other,
+    withoutLocation: others.withoutLocation,
     notFindings: notFindings.length,
     skipped,
+    families: Object.fromEntries([...families].map(([family, c]) => [family, { ...c, ...rates(c) }])),
     perExpected,
-    listed: entries.filter((e) => e.class !== 'other' && e.class !== 'other (no location)'),
+    listed: entries,
     notFindingsListed: notFindings,
   };
 }
@@ -552,22 +752,25 @@ const CSV_COLUMNS = [
   'score',
   'notFindings',
   'skipped',
+  'family',
 ];
 
-// What a log wrote, made safe to print: control characters as escapes, so
-// that no log can move a terminal's cursor or change its colours.
-const printable = (text) =>
-  String(text).replace(
-    /[\u0000-\u001f\u007f-\u009f\u2028\u2029]/g,
-    (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`,
-  );
+// Characters a log may write that would act on a terminal, a spreadsheet or
+// an editor instead of showing: C0 and C1 controls, DEL, the line and
+// paragraph separators, and the bidirectional controls that reorder text.
+const CONTROLS = /[\u0000-\u001f\u007f-\u009f\u061c\u200e\u200f\u2028-\u202e\u2066-\u2069]/g;
+// Those JSON.stringify leaves as they are: it escapes the C0 controls.
+const JSON_CONTROLS = /[\u007f-\u009f\u061c\u200e\u200f\u2028-\u202e\u2066-\u2069]/g;
+const escaped = (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`;
+// What a log wrote, made safe to print: those characters as visible escapes.
+const printable = (text) => String(text).replace(CONTROLS, escaped);
 
-// A CSV cell: text quoted, and text a spreadsheet would take for a formula
-// prefixed with an apostrophe; numbers as they are.
+// A CSV cell: text quoted, its controls escaped, and text a spreadsheet
+// would take for a formula prefixed with an apostrophe; numbers as they are.
 function csvCell(value) {
   if (typeof value === 'number') return String(value);
   if (value === null || value === undefined) return '';
-  let text = String(value);
+  let text = printable(value);
   if (/^[=+\-@\t\r]/.test(text)) text = `'${text}`;
   return `"${text.replace(/"/g, '""')}"`;
 }
@@ -575,31 +778,49 @@ function csvCell(value) {
 function format(scored, how) {
   if (how === 'json') {
     const strip = ({ in: where, ...rest }) => ({ ...rest, extent: where && where.name });
-    return `${JSON.stringify({ ...scored, listed: scored.listed.map(strip), notFindingsListed: scored.notFindingsListed.map(strip) }, null, 2)}\n`;
+    // Escaped as JSON.stringify escapes the C0 controls, which any JSON
+    // reader reads back as the character it was.
+    const text = JSON.stringify(
+      { ...scored, listed: scored.listed.map(strip), notFindingsListed: scored.notFindingsListed.map(strip) },
+      null,
+      2,
+    );
+    return `${text.replace(JSON_CONTROLS, escaped)}\n`;
   }
+  const families = Object.entries(scored.families);
   if (how === 'csv') {
-    return `${CSV_COLUMNS.join(',')}\n${CSV_COLUMNS.map((c) => csvCell(scored[c])).join(',')}\n`;
+    const row = (values) => CSV_COLUMNS.map((c) => csvCell(values[c])).join(',');
+    return `${[
+      CSV_COLUMNS.join(','),
+      row({ ...scored, family: 'all' }),
+      ...families.map(([family, c]) => row({ tool: scored.tool, ...c, family })),
+    ].join('\n')}\n`;
   }
   const shown = (x) => (x === null ? '-' : x);
+  const counts = (c) =>
+    `TP ${c.TP}  FN ${c.FN}  FP ${c.FP}  TN ${c.TN}` +
+    `${'\n'}  recall ${shown(c.recall)}  precision ${shown(c.precision)}  false-positive rate ${shown(c.falsePositiveRate)}  TPR - FPR ${shown(c.score)}`;
   const lines = [
     `tool: ${printable(scored.tool)}, ${scored.results} results`,
-    `  TP ${scored.TP}  FN ${scored.FN}  FP ${scored.FP}  TN ${scored.TN}`,
-    `  recall ${shown(scored.recall)}  precision ${shown(scored.precision)}  false-positive rate ${shown(scored.falsePositiveRate)}  TPR - FPR ${scored.score}`,
+    `  ${counts(scored)}`,
     `  related CWE, not scored: ${scored.relatedInDefect} in the bad forms, ${scored.relatedInGoodTwin} in the good twins`,
     `  location-only, not scored: ${scored.locationOnlyInDefect} in the bad forms, ${scored.locationOnlyInGoodTwin} in the good twins`,
     `  not findings (suppressed, absent, or not of kind fail): ${scored.notFindings}`,
     `  everything else: ${scored.other} (${scored.withoutLocation} without a location); skipped as malformed: ${scored.skipped}`,
+    '  by family:',
+    ...families.map(([family, c]) => `    ${printable(family)}: ${counts(c).replace('\n  ', '\n      ')}`),
   ];
   for (const e of scored.perExpected) {
     if (e.hits || e.related || e.locationOnly)
       lines.push(
-        `  ${e.variant} ${e.role}: ${e.outcome}, ${e.hits} scored, ${e.related} related, ${e.locationOnly} location-only`,
+        `  ${printable(e.variant)} ${printable(e.role)}: ${e.outcome}, ${e.hits} scored, ${e.related} related, ${e.locationOnly} location-only`,
       );
   }
   for (const e of [...scored.listed, ...scored.notFindingsListed]) {
     const where = e.in ? ` in ${printable(e.in.name)}` : '';
+    const cwes = `${e.cwes.join(' ') || '(no CWE)'}${e.moreCwes ? ` and ${e.moreCwes} more` : ''}`;
     lines.push(
-      `  ${e.class}: ${printable(e.ruleId || '(no rule)')} ${e.cwes.join(' ') || '(no CWE)'} at ${printable(e.file)}:${e.lines ? e.lines.join('-') : '?'}${where}: ${printable(e.message)}`,
+      `  ${printable(e.class)}: ${printable(e.ruleId || '(no rule)')} ${cwes} at ${printable(e.file)}:${e.lines ? e.lines.join('-') : '?'}${where}: ${printable(e.message)}`,
     );
   }
   return `${lines.join('\n')}\n`;
@@ -616,7 +837,19 @@ function readToolMap(file) {
   );
 }
 
-module.exports = { score, format, readToolMap, InputError, cweNumber, CSV_COLUMNS };
+module.exports = {
+  score,
+  format,
+  readToolMap,
+  readText,
+  readJson,
+  parseJson,
+  InputError,
+  cweNumber,
+  CSV_COLUMNS,
+  MAX_BYTES,
+  MAX_DEPTH,
+};
 
 if (require.main === module) {
   const usage =

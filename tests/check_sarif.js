@@ -49,10 +49,20 @@ function checkFacts(repository) {
   );
   const [result] = fails;
   const [good] = passes;
+  // Each result under the rule of its family's CWE, and its index.
+  const rules = run.tool.driver.rules.map((r) => r.id);
   expect(
-    results.every((r) => r.ruleId === 'CWE-407'),
-    'expected every result under the rule CWE-407',
+    rules[0] === 'CWE-407' && rules[1] === 'CWE-1333',
+    `expected the rules CWE-407 and CWE-1333, got ${rules.join(', ')}`,
   );
+  for (const r of results) {
+    const family = r.properties.variant.family || 'membership';
+    const rule = family === 'regex' ? 'CWE-1333' : 'CWE-407';
+    expect(
+      r.ruleId === rule && r.ruleIndex === rules.indexOf(rule),
+      `expected ${r.properties.variant.id}'s result, of the family ${family}, under the rule ${rule} (index ${rules.indexOf(rule)}), got ${r.ruleId} (${r.ruleIndex})`,
+    );
+  }
   checkVariants(
     repository,
     run,
@@ -75,10 +85,26 @@ function checkFacts(repository) {
     'expected the case id in automationDetails',
   );
   const policy = run.properties && run.properties.matchingPolicy;
+  const tiers = new Map(((policy && policy.cwe.tiers) || []).map((t) => [t.rule, t]));
   expect(
-    policy && policy.cwe.exact.includes('CWE-407') && policy.cwe.related.length > 0 && policy.location,
-    'expected a matching policy: exact and related CWEs, and how locations match',
+    policy && policy.location && rules.every((rule) => tiers.has(rule) && tiers.get(rule).exact === rule),
+    `expected a matching policy: for each rule (${rules.join(', ')}) its exact and related CWEs, and how locations match`,
   );
+  // The related tier of each rule's CWE is its ancestors: CWE-1333's parent's
+  // tier with its parent in front.
+  expect(
+    JSON.stringify(tiers.get('CWE-1333') && tiers.get('CWE-1333').related) ===
+      JSON.stringify(['CWE-407', ...((tiers.get('CWE-407') || {}).related || [])]),
+    "expected CWE-1333's related tier to be CWE-407 and CWE-407's own",
+  );
+  const taxa = run.taxonomies[0].taxa.map((t) => t.id);
+  for (const rule of run.tool.driver.rules) {
+    const target = rule.relationships[0].target;
+    expect(
+      rule.id === `CWE-${target.id}` && taxa[target.index] === target.id,
+      `expected the rule ${rule.id} related to its CWE taxon, at its index`,
+    );
+  }
 
   const program = bytes.toString('utf8').split('\n');
   const fixedStart = program.indexOf('class FixedRouter {') + 1;

@@ -41,6 +41,9 @@ function scoreOf(log) {
   return score(expected, write(log), toolMap);
 }
 const expectedLog = JSON.parse(fs.readFileSync(expected, 'utf8'));
+// The suite's size, as expected.sarif holds it: its bad forms and good twins.
+const BAD = expectedLog.runs[0].results.filter((r) => r.kind === 'fail').length;
+const GOOD = expectedLog.runs[0].results.filter((r) => r.kind === 'pass').length;
 // The outcomes of the program's own pair, the baseline, in a suite's score.
 function baseline(scored) {
   const counts = { TP: 0, FN: 0, FP: 0, TN: 0 };
@@ -434,14 +437,19 @@ for (const [name, make, message] of bad) {
 test('prints the score as JSON, CSV and a table', () => {
   const json = run(expected);
   assert.strictEqual(json.status, 0, json.stderr);
-  assert.strictEqual(JSON.parse(json.stdout).TP, 21);
+  assert.strictEqual(JSON.parse(json.stdout).TP, BAD);
   const csv = spawnSync('node', [scorer, '--format', 'csv', expected, expected], { encoding: 'utf8' });
   assert.match(csv.stdout, /^tool,results,TP,FN,FP,TN,.*,recall,precision,falsePositiveRate,score,/);
-  assert.match(csv.stdout.split('\n')[1], /^"quibrel-0002",21,21,0,0,21,/);
+  assert.ok(
+    csv.stdout.split('\n')[1].startsWith(`"quibrel-0002",${BAD},${BAD},0,0,${GOOD},`),
+    `expected the total row first, got ${csv.stdout.split('\n')[1]}`,
+  );
   const table = spawnSync('node', [scorer, expected, expected], { encoding: 'utf8' });
-  assert.match(
+  assert.ok(
+    table.stdout.includes(
+      `TP ${BAD}  FN 0  FP 0  TN ${GOOD}\n  recall 1  precision 1  false-positive rate 0  TPR - FPR 1`,
+    ),
     table.stdout,
-    /TP 21 {2}FN 0 {2}FP 0 {2}TN 21\n {2}recall 1 {2}precision 1 {2}false-positive rate 0 {2}TPR - FPR 1/,
   );
 });
 
@@ -457,7 +465,7 @@ test('reads the log from standard input for -', () => {
     encoding: 'utf8',
   });
   assert.strictEqual(result.status, 0, result.stderr);
-  assert.strictEqual(JSON.parse(result.stdout).TP, 21);
+  assert.strictEqual(JSON.parse(result.stdout).TP, BAD);
 });
 
 test('neutralises what a log writes: no control character reaches the table, no formula the CSV', () => {
@@ -503,5 +511,257 @@ test('answers --help on stdout and a bad argument on stderr, as GNU tools do', (
   assert.strictEqual(wrong.status, 2);
   assert.match(wrong.stderr, /^usage: /);
 });
+
+// --- Scores per family, and the CWE tiers of each expected result's rule.
+test('TPR - FPR comes from the counts, not from the rounded rates', () => {
+  const results = expectedLog.runs[0].results;
+  const picked = [...results.filter((r) => r.kind === 'fail').slice(0, 2), results.find((r) => r.kind === 'pass')];
+  const scored = scoreOf(sarif(picked.map((r) => ({ ruleId: 'CWE-407', locations: [atRegion(r)] }))));
+  assert.deepStrictEqual([scored.TP, scored.FN, scored.FP, scored.TN], [2, BAD - 2, 1, GOOD - 1]);
+  assert.strictEqual(scored.score, Number((2 / BAD - 1 / GOOD).toFixed(3)));
+});
+
+// expected.sarif with one variant of the regular expressions' family: its
+// two results under the rule CWE-1333.
+const REGEX = 'CWE407_set_find__41';
+const MEMBERSHIP = 'CWE407_vector_find__41';
+const withRegex = (() => {
+  const log = JSON.parse(JSON.stringify(expectedLog));
+  for (const r of log.runs[0].results) {
+    if (r.properties.variant.id !== REGEX) continue;
+    r.properties.variant.family = 'regex';
+    r.ruleId = 'CWE-1333';
+  }
+  const file = path.join(work, 'expected-with-regex.sarif');
+  fs.writeFileSync(file, JSON.stringify(log));
+  return file;
+})();
+const resultOf = (id, kind) => expectedLog.runs[0].results.find((r) => r.properties.variant.id === id && r.kind === kind);
+test("each expected result is matched by its own rule's CWE; its ancestors are related, never scored", () => {
+  for (const [cwe, id, kind, outcome, counted] of [
+    ['CWE-1333', REGEX, 'fail', 'TP', 'hits'],
+    ['CWE-407', REGEX, 'fail', 'FN', 'related'],
+    ['CWE-405', REGEX, 'fail', 'FN', 'related'],
+    ['CWE-1333', REGEX, 'pass', 'FP', 'hits'],
+    ['CWE-407', REGEX, 'pass', 'TN', 'related'],
+    ['CWE-407', MEMBERSHIP, 'fail', 'TP', 'hits'],
+    ['CWE-405', MEMBERSHIP, 'fail', 'FN', 'related'],
+    ['CWE-1333', MEMBERSHIP, 'fail', 'FN', 'locationOnly'],
+  ]) {
+    const log = write(sarif([{ ruleId: cwe, locations: [atRegion(resultOf(id, kind))] }]));
+    const e = score(withRegex, log, toolMap).perExpected.find(
+      (x) => x.variant === id && x.kind === kind && x[counted] === 1,
+    );
+    assert.strictEqual(e && e.outcome, outcome, `expected a ${cwe} finding in ${id}'s ${kind} extent to make it ${outcome}`);
+  }
+});
+test('the table, the CSV and the JSON give each family its counts and rates, and the total', () => {
+  const log = write(
+    sarif([
+      { ruleId: 'CWE-1333', locations: [atRegion(resultOf(REGEX, 'fail'))] },
+      { ruleId: 'CWE-407', locations: [atRegion(resultOf(MEMBERSHIP, 'fail'))] },
+      { ruleId: 'CWE-407', locations: [atRegion(resultOf(MEMBERSHIP, 'pass'))] },
+    ]),
+  );
+  const regex = { TP: 1, FN: 0, FP: 0, TN: 1, recall: 1, precision: 1, falsePositiveRate: 0, score: 1 };
+  const membership = { TP: 1, FN: BAD - 2, FP: 1, TN: GOOD - 2 };
+  const json = JSON.parse(run(log, withRegex).stdout);
+  assert.deepStrictEqual(json.families.regex, regex);
+  assert.strictEqual(json.families.membership.score, Number((1 / (BAD - 1) - 1 / (GOOD - 1)).toFixed(3)));
+  for (const [key, value] of Object.entries(membership)) assert.strictEqual(json.families.membership[key], value, key);
+  assert.deepStrictEqual([json.TP, json.FN, json.FP, json.TN], [2, BAD - 2, 1, GOOD - 1]);
+  const csv = spawnSync('node', [scorer, '--format', 'csv', withRegex, log], { encoding: 'utf8' }).stdout;
+  const [header, ...rows] = csv.trim().split('\n');
+  const row = (family) => rows.find((r) => r.endsWith(`,"${family}"`)) || '';
+  assert.ok(header.endsWith(',family'), header);
+  for (const [family, c] of [['all', json], ['membership', json.families.membership], ['regex', regex]])
+    assert.ok(row(family).includes(`,${c.TP},${c.FN},${c.FP},${c.TN},`), `expected the ${family} row's counts: ${csv}`);
+  const table = spawnSync('node', [scorer, withRegex, log], { encoding: 'utf8' }).stdout;
+  assert.match(table, /\n {4}regex: TP 1 {2}FN 0 {2}FP 0 {2}TN 1\n {6}recall 1 {2}precision 1 /);
+  assert.match(table, new RegExp(`\\n {4}membership: TP 1 {2}FN ${BAD - 2} {2}FP 1 {2}TN ${GOOD - 2}\\n`));
+});
+test('a result with no family counts as membership', () => {
+  const json = JSON.parse(run(expected).stdout);
+  assert.deepStrictEqual(Object.keys(json.families), ['membership']);
+  assert.ok(json.perExpected.every((e) => e.family === 'membership'));
+});
+
+// --- Hostile logs: each must be scored or refused, with status 2 and a
+// message, within 10 s and a heap of 1 GB, and nothing it holds may act on
+// the terminal, a spreadsheet or an editor.
+const CONTROL = /[\u0000-\u0009\u000b-\u001f\u007f-\u009f\u061c\u200e\u200f\u2028-\u202e\u2066-\u2069]/;
+const nest = (depth) => `${'['.repeat(depth)}${']'.repeat(depth)}`;
+const inScan = { physicalLocation: { artifactLocation: { index: 0 }, region: { startLine: SCAN } } };
+const many = (n, result) => Array.from({ length: n }, typeof result === 'function' ? result : () => result);
+const hostile = [
+  {
+    name: 'ESC, OSC and BEL in a kind, a rule id, a message and a path, as a table',
+    log: () =>
+      write(
+        sarif([
+          { ruleId: 'x', kind: '\u001b]0;owned\u0007\u001b[2J', locations: [at(SCAN)] },
+          { ruleId: 'r\u001b[31m', message: { text: 'm\u0007\u009b1m' }, locations: [at(SCAN, 'a\u001b/../quibrel-0002-test')] },
+        ]),
+      ),
+    format: 'table',
+    clean: /\\u001b\]0;owned\\u0007/,
+  },
+  {
+    name: 'ESC in the tool name, as CSV',
+    log: () => write({ version: '2.1.0', runs: [{ tool: { driver: { name: 'probe\u001b[31m' } }, results: [] }] }),
+    format: 'csv',
+    clean: /"probe\\u001b\[31m"/,
+  },
+  {
+    name: 'C1 controls (U+009B) and bidi overrides (U+202E, U+2066) in JSON',
+    log: () =>
+      write({
+        version: '2.1.0',
+        runs: [
+          {
+            tool: { driver: { name: 'p\u202e' } },
+            results: [{ ruleId: 'r\u009b31m', message: { text: '\u2066evil\u202e' }, locations: [at(SCAN)] }],
+          },
+        ],
+      }),
+    format: 'json',
+    clean: /"ruleId": "r\\u009b31m"/,
+    json: (s) => assert.strictEqual(s.listed[0].ruleId, 'r\u009b31m', 'expected JSON to read back what the log said'),
+  },
+  ...['kind', 'version', '$schema'].map((key) => ({
+    name: `a ${key} nested 10,000 deep`,
+    log: () =>
+      write(
+        key === 'kind'
+          ? `{"version":"2.1.0","runs":[{"results":[{"kind":${nest(10000)}}]}]}`
+          : `{"${key}":${nest(10000)},"version":"2.1.0","runs":[{"results":[]}]}`.replace(
+              key === 'version' ? ',"version":"2.1.0"' : '\u0000',
+              '',
+            ),
+      ),
+    refused: /nested more than \d+ deep/,
+  })),
+  {
+    name: 'a 260 KB rule id shared by 2,100 results',
+    log: () =>
+      write({
+        version: '2.1.0',
+        runs: [
+          {
+            tool: { driver: { name: 'p', rules: [{ id: 'r'.repeat(260000) }] } },
+            artifacts: [{ location: { uri: 'quibrel-0002-test' } }],
+            results: many(2100, { ruleIndex: 0, locations: [inScan] }),
+          },
+        ],
+      }),
+    format: 'json',
+    json: (s) => assert.strictEqual(s.listed.length, 2100),
+  },
+  {
+    name: 'a 260 KB artifact URI shared by 2,100 results',
+    log: () =>
+      write({
+        version: '2.1.0',
+        runs: [
+          {
+            tool: { driver: { name: 'p' } },
+            artifacts: [{ location: { uri: `${'d/'.repeat(130000)}quibrel-0002-test` } }],
+            results: many(2100, { ruleId: 'CWE-407', locations: [inScan] }),
+          },
+        ],
+      }),
+    format: 'table',
+    json: () => {},
+  },
+  {
+    name: '40,000 results and 40,000 empty tool extensions',
+    log: () =>
+      write({
+        version: '2.1.0',
+        runs: [{ tool: { driver: { name: 'p' }, extensions: many(40000, {}) }, results: many(40000, { ruleId: 'x' }) }],
+      }),
+    format: 'json',
+    json: (s) => assert.strictEqual(s.other, 40000),
+  },
+  ...[
+    ['10,000 tags', { properties: { tags: many(10000, (_, i) => `tag-${i}`) } }, 20000],
+    [
+      '20,000 relationships',
+      { relationships: many(20000, (_, i) => ({ target: { id: String(i + 2000), toolComponent: { name: 'CWE' } } })) },
+      20000,
+    ],
+    ['40,000 CWE tags', { properties: { tags: many(40000, (_, i) => `CWE-${i + 2000}`) } }, 2000],
+  ].map(([what, rule, n]) => ({
+    name: `one rule's ${what}, shared by ${n} results`,
+    log: () =>
+      write({
+        version: '2.1.0',
+        runs: [
+          {
+            tool: { driver: { name: 'p', rules: [{ id: 'r', ...rule }] } },
+            artifacts: [{ location: { uri: 'quibrel-0002-test' } }],
+            results: many(n, { ruleIndex: 0, locations: [inScan] }),
+          },
+        ],
+      }),
+    format: 'table',
+  })),
+  {
+    name: 'an 8,000-link chain of base ids, each result naming another link',
+    log: () => {
+      const n = 8000;
+      const bases = Object.fromEntries(
+        many(n, (_, i) => [`B${i}`, { uri: `d${i}/`, ...(i + 1 < n ? { uriBaseId: `B${i + 1}` } : {}) }]),
+      );
+      return write(
+        sarif(
+          many(n, (_, i) => ({ ruleId: 'CWE-407', locations: [at(SCAN, 'quibrel-0002-test', { uriBaseId: `B${i}` })] })),
+          { originalUriBaseIds: bases },
+        ),
+      );
+    },
+    format: 'json',
+    json: (s) => assert.strictEqual(s.resultsInDefect, 8000),
+  },
+  {
+    name: 'standard input larger than the bound',
+    stdin: () => Buffer.concat([Buffer.from('{"version":"2.1.0","runs":[{"results":[]}]}'), Buffer.alloc(33 << 20, 32)]),
+    refused: /larger than \d+ MiB/,
+  },
+  {
+    name: 'a file larger than the bound',
+    log: () => write(`{"version":"2.1.0","runs":[{"results":[]}]}${' '.repeat(33 << 20)}`),
+    refused: /larger than \d+ MiB/,
+  },
+  {
+    name: 'an --artifact that no expected result lies in',
+    log: () => expected,
+    extra: ['--artifact', 'nonexistent.cpp'],
+    refused: /^score: --artifact nonexistent\.cpp: no expected result of .* lies in that artifact/,
+  },
+];
+for (const c of hostile) {
+  test(`a hostile log: ${c.name}`, () => {
+    const file = c.stdin ? '-' : c.log();
+    const out = spawnSync(
+      'node',
+      ['--max-old-space-size=1024', scorer, '--format', c.format || 'json', ...(c.extra || []), expected, file],
+      { input: c.stdin && c.stdin(), encoding: 'utf8', maxBuffer: 1 << 30, timeout: 10000 },
+    );
+    assert.ok(out.signal === null, `expected the scorer to finish within 10 s and 1 GB, it was killed by ${out.signal}`);
+    if (c.refused) {
+      assert.strictEqual(out.status, 2, `expected status 2, got ${out.status}: ${out.stderr.slice(0, 300)}`);
+      assert.match(out.stderr, c.refused);
+      assert.doesNotMatch(out.stderr, /\n\s+at /, 'expected a message, not a stack trace');
+      return;
+    }
+    assert.strictEqual(out.status, 0, `expected a score, got status ${out.status}: ${out.stderr.slice(0, 300)}`);
+    const raw = out.stdout.match(CONTROL);
+    assert.ok(!raw, `expected no raw control character, got U+${raw && raw[0].charCodeAt(0).toString(16)}`);
+    if (c.clean) assert.match(out.stdout, c.clean, 'expected the control characters escaped, visibly');
+    if (c.json) c.json(c.format === 'json' ? JSON.parse(out.stdout) : out.stdout);
+    assert.ok(out.stdout.length < 4e6, `expected a bounded printout, got ${out.stdout.length} characters`);
+  });
+}
 
 test.after(() => fs.rmSync(work, { recursive: true, force: true }));
