@@ -100,5 +100,5 @@ study_quote_growth() {
   fi
   took=$(sed -n "s/^took: \(.*\) to run the benchmarks$/\1/p" "$results/machine.txt")
   study_quote study/README.md growth "From D = 15 to 15360 the defect's time grows $defect under benign values,
-the flooded hash set's $flood, and the hardened form's $hardened.${took:+ The benchmarks of that run took $took.}"
+the flooded hash set's $flood, and the hardened form's $hardened.${took:+$'\n'The benchmarks of that run took $took.}"
 }
