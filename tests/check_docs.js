@@ -291,6 +291,59 @@ expect(
   `expected variants/README's ${perTest} tests to be the rule's ${labelRule.testsThatFindNothing}`,
 );
 
+// --- fuzz/worst-case.md and fuzz/README.md: the fixed form's maximum, as
+// quibrel-0002-worst-case wrote it to fuzz/results/maximum.csv.
+{
+  const maximum = new Map(
+    read('fuzz/results/maximum.csv')
+      .trim()
+      .split('\n')
+      .slice(1)
+      .map((l) => l.split(',')),
+  );
+  const page = 'fuzz/worst-case.md';
+  const rows = [...read(page).matchAll(/^\|[^|\n]*\| `([a-z_0-9]+)` \| (-?[\d.]+) \|$/gm)];
+  expect(rows.length >= 15, `expected ${page} to quote maximum.csv's figures in its tables`);
+  for (const [, quantity, value] of rows) {
+    expect(
+      maximum.get(quantity) === value,
+      `expected ${page}'s ${quantity} to be maximum.csv's ${maximum.get(quantity)}, not ${value}`,
+    );
+  }
+  const [intercept, perNode, nodes, perEmpty, empty, total, ratioText] = quoted(
+    page,
+    /^(\d+) \+ (\d+) × (\d+) − (\d+) × (\d+) = (\d+): at most ([\d.]+)×/m,
+  ).map(number);
+  expect(
+    intercept === number(maximum.get('instructions_calls_15')) &&
+      perNode === number(maximum.get('instructions_per_node')) &&
+      nodes === number(maximum.get('nodes_bound')) &&
+      -perEmpty === number(maximum.get('instructions_per_empty_lookup')) &&
+      empty === number(maximum.get('input_empty_lookups')) &&
+      total === number(maximum.get('instructions_bound')) &&
+      total === intercept + perNode * nodes - perEmpty * empty &&
+      ratioText === number(maximum.get('ratio_bound')),
+    `expected ${page}'s sum to be maximum.csv's figures and to add up`,
+  );
+  const [bound, ratio] = quoted('fuzz/README.md', /cost more than ([\d,]+)\s+instructions, ([\d.]+)×/).map(number);
+  expect(
+    bound === number(maximum.get('instructions_bound')) && ratio === number(maximum.get('ratio_bound')),
+    `expected fuzz/README's maximum to be maximum.csv's ${maximum.get('instructions_bound')} instructions, ${maximum.get('ratio_bound')}×`,
+  );
+  const [values, elements] = quoted(page, /hold ([\d,]+) values, so the set holds at most\s+([\d,]+) distinct/).map(
+    number,
+  );
+  expect(
+    values === number(maximum.get('bytes')) / 4 && elements === number(maximum.get('elements')),
+    `expected ${page}'s values and elements to be maximum.csv's bytes / 4 and ${maximum.get('elements')}`,
+  );
+  // Its other figures in prose, the limit and the sizes, are the file's too.
+  const sizes = new Set([...maximum.values(), String(number(maximum.get('bytes')) / 4)]);
+  for (const [said] of read(page).matchAll(/\b\d{1,3}(?:,\d{3})+\b/g)) {
+    expect(sizes.has(String(number(said))), `expected ${page}'s ${said} to be a figure of maximum.csv`);
+  }
+}
+
 // --- No committed result holds a path of the building machine.
 const resultFiles = ['study/results', 'fuzz/results', 'score/results', 'variants/results']
   .flatMap((dir) =>
