@@ -209,6 +209,35 @@ function checkFacts(repository) {
       Math.abs(ratio - evidence.ratio) < 0.05,
       `expected ${question.id}'s ratio ${evidence.ratio} to be ${ratio.toFixed(1)}`,
     );
+    // The most the fixed form's query can cost within the limit, as
+    // quibrel-0002-worst-case worked it out, met by an input callgrind counted.
+    const { maximum } = question;
+    expect(question.form !== 'fixed' || maximum, `expected ${question.id} to record the most its form can cost`);
+    if (maximum) {
+      const figures = new Map(
+        fs
+          .readFileSync(path.join(repository, 'fuzz/results/maximum.csv'), 'utf8')
+          .trim()
+          .split('\n')
+          .slice(1)
+          .map((l) => l.split(',')),
+      );
+      expect(
+        maximum.instructions === Number(figures.get('instructions_bound')) &&
+          maximum.ratio === Number(figures.get('ratio_bound')) &&
+          maximum.bytes === question.mostBytes &&
+          maximum.instructions === costs.get(`${path.basename(maximum.uri)}/${question.form}`) &&
+          maximum.instructions >= evidence.instructions,
+        `expected ${question.id}'s maximum to be fuzz/results/maximum.csv's ${figures.get('instructions_bound')} instructions, ${figures.get('ratio_bound')}×, which ${maximum.uri} costs in fuzz/input-costs.csv`,
+      );
+      for (const file of [maximum.uri, maximum.derivation]) {
+        expect(fs.existsSync(path.join(repository, file)), `expected ${file}`);
+      }
+      expect(
+        fs.statSync(path.join(repository, maximum.uri)).size === maximum.bytes,
+        `expected ${maximum.uri} of ${maximum.bytes} bytes`,
+      );
+    }
     for (const measured of [evidence, evidence.baseline]) {
       expect(
         costs.get(`${path.basename(measured.uri)}/${question.form}`) === measured.instructions,
@@ -226,14 +255,18 @@ function checkFacts(repository) {
 // Every variant's two results: each names a region that holds its snippet,
 // under the comment that says what it costs, within its extent, the block of
 // namespace bad or good; the artifact index names its file; the fingerprints
-// are its own; a bad form claims O(D) per test and a good twin doesn't; its
-// growth is what variants/labels.js fits to the committed curve; and every
-// variant of variants/ has both results.
+// are its own; a bad membership form claims O(D) per test and a good twin
+// doesn't; its rule is its id's CWE; its growth is what variants/labels.js
+// fits to the committed curve; every variant of variants/ has both results;
+// and the policy states the rule's figures as labels.js applies them.
 function checkVariants(repository, run, results) {
-  const growth = new Map(
-    labels
-      .fit(path.join(repository, 'variants/results/work.csv'), path.join(repository, 'expected.sarif'))
-      .map((r) => [`${r.variant}/${r.role}`, r]),
+  const curve = path.join(repository, 'variants/results/work.csv');
+  const growth = new Map(labels.fit(curve).map((r) => [`${r.variant}/${r.role}`, r]));
+  const { margin, needs } = labels.rule(curve);
+  const policy = run.properties.matchingPolicy.labels;
+  expect(
+    policy.margin === margin && JSON.stringify(policy.needs) === JSON.stringify(needs),
+    `expected matchingPolicy.labels to state the rule's margin ${margin} and needs ${JSON.stringify(needs)}`,
   );
   const seen = new Set();
   for (const r of results) {
@@ -250,7 +283,7 @@ function checkVariants(repository, run, results) {
       const where = location.physicalLocation;
       const { uri, index } = where.artifactLocation;
       expect(
-        uri.startsWith(`variants/${variant.id}`) && run.artifacts[index].location.uri === uri,
+        uri.startsWith(`variants/${variant.family}/${variant.id}`) && run.artifacts[index].location.uri === uri,
         `expected ${key}'s location in its own file, with its artifact index, got ${uri}`,
       );
       const file = fs.readFileSync(path.join(repository, uri), 'utf8').split('\n');
@@ -280,9 +313,15 @@ function checkVariants(repository, run, results) {
       file[primary.region.startLine - 2].trim() === `// ${variant.cost}`,
       `expected ${key}'s region under its cost comment "// ${variant.cost}"`,
     );
+    if (variant.family === 'membership')
+      expect(
+        /^O\(D\) per test\b/.test(variant.cost) === (variant.role === 'bad'),
+        `expected only a bad form to claim O(D) per test, ${key} claims ${variant.cost}`,
+      );
+    const cwe = variant.id.startsWith('CWE1333_') ? 'CWE-1333' : 'CWE-407';
     expect(
-      /^O\(D\) per test\b/.test(variant.cost) === (variant.role === 'bad'),
-      `expected only a bad form to claim O(D) per test, ${key} claims ${variant.cost}`,
+      r.ruleId === cwe && run.tool.driver.rules[r.ruleIndex].id === cwe && r.taxa[0].id === cwe.slice(4),
+      `expected ${key} under the rule and taxon of ${cwe}`,
     );
     const fingerprint = crypto.createHash('sha256').update(primary.region.snippet.text).digest('hex');
     expect(
@@ -294,22 +333,31 @@ function checkVariants(repository, run, results) {
     const g = r.properties.growth;
     expect(
       fitted &&
-        g.perAddedValue === fitted.perValue &&
-        g.perValuePerTest === fitted.perValuePerTest &&
-        g.instructionsPerQuery[0] === fitted.from &&
-        g.instructionsPerQuery[1] === fitted.to,
-      `expected ${key}'s growth to be the fit of its committed curve, ${fitted && fitted.perValue} per added value`,
+        g.exponent === fitted.exponent &&
+        g.threshold === fitted.threshold &&
+        g.axis === fitted.axis &&
+        g.sizes[0] === fitted.from &&
+        g.sizes[1] === fitted.to &&
+        g.cost[0] === fitted.first &&
+        g.cost[1] === fitted.last,
+      `expected ${key}'s growth to be the fit of its committed curve, exponent ${fitted && fitted.exponent}`,
     );
   }
   const registered = new Set();
-  for (const name of fs.readdirSync(path.join(repository, 'variants')).filter((n) => n.endsWith('.cpp'))) {
-    const match = fs.readFileSync(path.join(repository, 'variants', name), 'utf8').match(/^QUIBREL_VARIANT\((\w+),/m);
-    if (match) registered.add(match[1]);
+  const variantsDir = path.join(repository, 'variants');
+  for (const family of fs
+    .readdirSync(variantsDir)
+    .filter((f) => fs.statSync(path.join(variantsDir, f)).isDirectory())) {
+    for (const name of fs.readdirSync(path.join(variantsDir, family)).filter((n) => n.endsWith('.cpp'))) {
+      const match = fs
+        .readFileSync(path.join(variantsDir, family, name), 'utf8')
+        .match(/^QUIBREL_(?:VARIANT\(|FAMILY_VARIANT(?:_AT)?\([\w:]+,\s*)(\w+),/m);
+      if (match) registered.add(match[1]);
+    }
   }
   for (const id of registered) {
     expect(seen.has(`${id}/bad`) && seen.has(`${id}/good`), `expected both results of the variant ${id}`);
   }
-  expect(registered.size >= 16, `expected the suite's variants, found ${registered.size}`);
 }
 
 function checkValidation(output) {

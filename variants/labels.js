@@ -1,9 +1,9 @@
-// Each form's label, from its measured curve, by the growth rule that
-// expected.sarif's matchingPolicy.labels states: a label says how a form's
+// Each form's label, from its measured curve, by the growth rule (which
+// expected.sarif's matchingPolicy.labels states): a label says how a form's
 // cost grows, not what its constants are.
 //   - A family other than membership: the exponent of the form's cost
 //     against n, the least-squares slope of log(instructions) against log(n)
-//     over every size measured.
+//     over the larger half of the sizes measured.
 //   - The membership family: the exponent, against D, of the instructions
 //     that each membership test finding nothing adds to a query. Each D is
 //     measured on two graphs (the report's 30 regions and a larger one),
@@ -14,8 +14,8 @@
 // A form whose exponent is at least the growth its family's workload needs
 // plus the policy's margin is bad (kind fail); one below is good (kind pass);
 // and a bad form must grow faster than its own twin by the margin too.
-//   node variants/labels.js --csv WORK_CSV [EXPECTED]        one row per form
-//   node variants/labels.js --markdown WORK_CSV [EXPECTED]   the same, for people
+//   node variants/labels.js --csv WORK_CSV                   one row per form
+//   node variants/labels.js --markdown WORK_CSV              the same, for people
 //   node variants/labels.js --check WORK_CSV... [--expected EXPECTED]
 //                                      every label in EXPECTED holds on each curve
 'use strict';
@@ -44,15 +44,27 @@ function slope(points) {
   return sxx === 0 ? 0 : sxy / sxx;
 }
 
-const loglog = (points) => slope(points.map(([x, y]) => [Math.log(x), Math.log(Math.max(y, 1))]));
+// The exponent of a curve: the least-squares slope of log(cost) against
+// log(size) over its larger half (at least four sizes), where the largest
+// term of the cost has taken over from what every run pays once.
+function loglog(points) {
+  const sorted = [...points].sort((a, b) => a[0] - b[0]);
+  const upper = sorted.slice(-Math.max(4, Math.ceil(sorted.length / 2)));
+  return slope(upper.map(([x, y]) => [Math.log(x), Math.log(Math.max(y, 1))]));
+}
 
-function rule(expectedFile) {
-  const sarif = JSON.parse(fs.readFileSync(expectedFile, 'utf8'));
-  const labels = sarif.runs[0].properties.matchingPolicy.labels;
-  if (!labels || !(labels.margin > 0) || typeof labels.needs !== 'object' || labels.needs === null) {
-    throw new Error(`${expectedFile}: no growth rule (matchingPolicy.labels with margin and needs)`);
-  }
-  return { sarif, margin: labels.margin, needs: labels.needs };
+// How much faster than its family's workload needs a form must grow to be
+// bad, as an exponent of its size; and a bad form faster than its twin.
+const MARGIN = 0.5;
+
+// The rule's figures: the margin, and the growth each family's workload
+// needs, as the work program states it in the families.csv measured with
+// the curve (beside it, or in the committed results).
+function rule(workCsv) {
+  const beside = [path.dirname(workCsv), path.dirname(path.dirname(workCsv))].map((d) => path.join(d, 'families.csv'));
+  const file = beside.find((f) => fs.existsSync(f)) || path.join(repository, 'variants/results/families.csv');
+  const needs = Object.fromEntries(readCsv(file).map((row) => [row.family, Number(row.needs)]));
+  return { margin: MARGIN, needs };
 }
 
 // The forms of a curve file: "variant/role" -> { family, points: [[regions, size, instructions]] }.
@@ -88,8 +100,8 @@ function growth(form) {
 const round = (x, places) => Number(x.toFixed(places));
 
 // One row per form: its curve's ends, its exponent, and the kind it proves.
-function fit(workCsv, expectedFile) {
-  const { margin, needs } = rule(expectedFile);
+function fit(workCsv) {
+  const { margin, needs } = rule(workCsv);
   const rows = [];
   for (const form of forms(workCsv).values()) {
     if (!(form.family in needs)) throw new Error(`${form.variant}: family ${form.family} has no growth in the policy`);
@@ -104,6 +116,7 @@ function fit(workCsv, expectedFile) {
       to: points.at(-1)[0],
       first: round(points[0][1], 2),
       last: round(points.at(-1)[1], 2),
+      fittedFrom: [...points].sort((a, b) => a[0] - b[0]).slice(-Math.max(4, Math.ceil(points.length / 2)))[0][0],
       exponent: round(exponent, 3),
       threshold,
       margin: round(Math.abs(exponent - threshold), 3),
@@ -111,19 +124,32 @@ function fit(workCsv, expectedFile) {
     });
   }
   return rows.sort((a, b) =>
-    a.family !== b.family
-      ? a.family.localeCompare(b.family)
-      : (a.variant + a.role).localeCompare(b.variant + b.role),
+    a.family !== b.family ? a.family.localeCompare(b.family) : (a.variant + a.role).localeCompare(b.variant + b.role),
   );
 }
 
-const COLUMNS = ['family', 'variant', 'role', 'axis', 'from', 'to', 'first', 'last', 'exponent', 'threshold', 'margin', 'kind'];
+const COLUMNS = [
+  'family',
+  'variant',
+  'role',
+  'axis',
+  'from',
+  'to',
+  'first',
+  'last',
+  'fittedFrom',
+  'exponent',
+  'threshold',
+  'margin',
+  'kind',
+];
 
 // Every expected result that names a variant, against the kind its curve
 // proves; and each bad form against its twin.
 function check(workCsv, expectedFile) {
-  const { sarif, margin } = rule(expectedFile);
-  const rows = fit(workCsv, expectedFile);
+  const sarif = JSON.parse(fs.readFileSync(expectedFile, 'utf8'));
+  const { margin } = rule(workCsv);
+  const rows = fit(workCsv);
   const proven = new Map(rows.map((r) => [`${r.variant}/${r.role}`, r]));
   const failures = [];
   const labelled = new Set();
@@ -156,20 +182,20 @@ function check(workCsv, expectedFile) {
 function markdown(rows) {
   const n = (x) => x.toLocaleString('en-US');
   return [
-    '| family | variant | form | sizes | cost at the ends | exponent | threshold | margin | label |',
+    '| family | variant | form | sizes (fitted from) | cost at the ends | exponent | threshold | margin | label |',
     '|---|---|---|---|---:|---:|---:|---:|---|',
     ...rows.map(
       (r) =>
-        `| ${r.family} | \`${r.variant}\` | ${r.role} | ${r.axis} = ${n(r.from)}–${n(r.to)} | ${n(r.first)} → ${n(r.last)} | ${r.exponent} | ${r.threshold} | ${r.margin} | ${r.kind} |`,
+        `| ${r.family} | \`${r.variant}\` | ${r.role} | ${r.axis} = ${n(r.from)}–${n(r.to)} (${n(r.fittedFrom)}) | ${n(r.first)} → ${n(r.last)} | ${r.exponent} | ${r.threshold} | ${r.margin} | ${r.kind} |`,
     ),
   ].join('\n');
 }
 
-module.exports = { fit, check, readCsv, growth, forms, markdown, COLUMNS, BASELINE };
+module.exports = { fit, check, rule, readCsv, growth, forms, markdown, COLUMNS, BASELINE, MARGIN };
 
 if (require.main === module) {
   const usage =
-    'usage: node variants/labels.js --csv|--markdown WORK_CSV [EXPECTED]\n' +
+    'usage: node variants/labels.js --csv|--markdown WORK_CSV\n' +
     '       node variants/labels.js --check WORK_CSV... [--expected EXPECTED]';
   const [mode, ...rest] = process.argv.slice(2);
   if (mode === '--help' || mode === '-h') {
@@ -182,7 +208,6 @@ if (require.main === module) {
     if (rest[i] === '--expected' && mode === '--check' && i + 1 < rest.length) expectedFile = rest[++i];
     else files.push(rest[i]);
   }
-  if (mode !== '--check' && files.length === 2) expectedFile = files.pop();
   const known = ['--csv', '--markdown', '--check'].includes(mode);
   if (!known || !files.length || (mode !== '--check' && files.length !== 1) || files.some((f) => f.startsWith('-'))) {
     console.error(usage);
@@ -200,8 +225,9 @@ if (require.main === module) {
         console.log(`every label in ${path.basename(expectedFile)} holds on ${files.length} measured curve file(s)`);
       process.exit(failed ? 1 : 0);
     }
-    const rows = fit(files[0], expectedFile);
-    if (mode === '--csv') console.log([COLUMNS.join(','), ...rows.map((r) => COLUMNS.map((c) => r[c]).join(','))].join('\n'));
+    const rows = fit(files[0]);
+    if (mode === '--csv')
+      console.log([COLUMNS.join(','), ...rows.map((r) => COLUMNS.map((c) => r[c]).join(','))].join('\n'));
     else console.log(markdown(rows));
   } catch (error) {
     console.error(`variants/labels.js: ${error.message}`);
