@@ -19,7 +19,7 @@ commands=(
   "study/measure-work|yes" "fuzz/run|no" "fuzz/measure-inputs|yes" "fuzz/fit-work-model|no"
   "fuzz/score-fuzzers|no" "fuzz/time-planted-fault|no" "scripts/count-instructions|yes"
   "scripts/install-prerequisites|yes" "scripts/quote-into|yes" "tools/sarif/validate|no"
-  "score/score|yes" "score/run|no" "scripts/skipped-tests|yes" "variants/measure|no" "variants/write-expected|no"
+  "score/score|yes" "score/run|no" "score/convert.js|yes" "score/scorecard_table.js|yes" "scripts/skipped-tests|yes" "variants/measure|no" "variants/write-expected|no"
   "scripts/sources|yes" "tools/prettier/check|no" ".ci/run|no"
   "$build/fuzz/quibrel-0002-write-inputs|yes" "$build/fuzz/quibrel-0002-work-counts|yes"
   "$build/fuzz/quibrel-0002-fuzz-cost|yes" "$build/fuzz/quibrel-0002-fuzz-agree|yes"
@@ -67,6 +67,16 @@ out=$(PATH="$work/bin:$PATH" "$repository/scripts/install-prerequisites" quibrel
 out=$("$build/fuzz/quibrel-0002-fuzz-cost" "$repository/fuzz/inputs/benign-960.bin" "$work/no such file" 2>"$work/err") status=$?
 [ $status -eq 1 ] && [ "$out" = "ran 1 inputs" ] && grep -q 'cannot read' "$work/err" ||
   fail "expected the file runner to run 1 input of 2, say it could not read the other and exit 1, got $status: $out"
+
+# The fuzzers' trials, listed from a path with a space and a non-ASCII
+# character: one word a line, ENGINE/QUESTION/N, which xargs, GNU parallel
+# and a job array pass on as it stands; here 6 engines, 2 trials of each of
+# the two "yes" questions and 1 of the control.
+ln -s "$repository" "$work/x y é"
+out=$("$work/x y é/fuzz/score-fuzzers" --list-trials --trials 2 --out "$work/trials" --builds "$work/builds" 2>"$work/err") status=$?
+[ $status -eq 0 ] && [ "$(grep -cxE '[a-z0-9-]+/[a-z0-9-]+/[12]' <<<"$out")" -eq 30 ] && [ "$(wc -l <<<"$out")" -eq 30 ] &&
+  [ "$(sort -u <<<"$out" | wc -l)" -eq 30 ] ||
+  fail "expected fuzz/score-fuzzers --list-trials to print 30 trials, one word a line, got $status: $out $(cat "$work/err")"
 
 # The test command's list of skipped tests: each with the reason it gave,
 # a command test's "skipped: ..." line or the line after GoogleTest's
