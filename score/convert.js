@@ -1,25 +1,30 @@
+#!/usr/bin/env node
 // Turns a tool's own output into what the scorecard scores: SARIF 2.1.0,
 // or, for clang-tidy's and clazy's fixes, YAML the SARIF multitool's
 // ClangTidy converter reads.
-//   node convert.js tidy-yaml FIXES.yaml       YAML without the keys the
+//   score/convert.js tidy-yaml FIXES.yaml       YAML without the keys the
 //        multitool's ClangTidy converter does not know (Level,
 //        BuildDirectory, Ranges), on stdout
-//   node convert.js cppcheck-xml RESULTS.xml   SARIF, keeping each result's
+//   score/convert.js cppcheck-xml RESULTS.xml   SARIF, keeping each result's
 //        cwe attribute, which the multitool's converter drops
-//   node convert.js gcc-json DIAGNOSTICS.json...  one SARIF log from GCC's
+//   score/convert.js gcc-json DIAGNOSTICS.json...  one SARIF log from GCC's
 //        JSON diagnostics of one or more translation units (GCC 12 has no
 //        SARIF output)
-//   node convert.js clang-sarif OUTPUT...      the SARIF of Clang's
+//   score/convert.js clang-sarif OUTPUT...      the SARIF of Clang's
 //        -fdiagnostics-format=sarif, without the lines Clang writes around
 //        it; the runs of several translation units in one log
-//   node convert.js merge LOG.sarif...         the runs of several logs in one
+//   score/convert.js merge LOG.sarif...         the runs of several logs in one
 // Input that is not what its kind says gets a message and status 2; entries
-// of an unknown shape are skipped.
+// of an unknown shape are skipped. Each file is read as the scorer reads a
+// log (score.js's reader): UTF-8 or refused, a byte-order mark dropped, at
+// most its size bound, and SARIF nested no deeper than its bound, so that
+// what one takes the other takes too.
 'use strict';
-const fs = require('fs');
+const url = require('url');
+const { readText, parseJson, InputError } = require('./score.js');
 
 const kinds = ['tidy-yaml', 'cppcheck-xml', 'gcc-json', 'clang-sarif', 'merge'];
-const usage = `usage: node convert.js ${kinds.join('|')} FILE...`;
+const usage = `usage: score/convert.js ${kinds.join('|')} FILE...`;
 const [kind, ...files] = process.argv.slice(2);
 if (kind === '--help' || kind === '-h') {
   console.log(usage);
@@ -31,28 +36,29 @@ if (!kinds.includes(kind) || !files.length || (single && files.length > 1)) {
   process.exit(2);
 }
 
-class InputError extends Error {}
 const isObject = (v) => typeof v === 'object' && v !== null && !Array.isArray(v);
 const str = (v) => (typeof v === 'string' ? v : undefined);
 const num = (v) => (Number.isInteger(v) && v > 0 ? v : undefined);
-function read(file) {
-  try {
-    return fs.readFileSync(file, 'utf8');
-  } catch (e) {
-    throw new InputError(`${file}: ${e.code === 'ENOENT' ? 'no such file' : e.message}`);
-  }
+const read = (file) => readText(file, `input of ${kind}`);
+// GCC's JSON is walked with a stack of its own, to any depth; SARIF is
+// written back out, which takes it no deeper than the reader's bound.
+const json = (file, text, maxDepth) => parseJson(text, file, `input of ${kind}`, maxDepth);
+// A path as a URI: an absolute one as a file:// URI, a relative one as a
+// relative reference, each %-encoded, as SARIF's artifactLocation.uri is.
+function fileUri(file) {
+  const slashed = file.replace(/\\/g, '/');
+  // A drive letter, as cppcheck on Windows writes it, is absolute too.
+  if (slashed.startsWith('/') || /^[a-z]:\//i.test(slashed))
+    return url.pathToFileURL(slashed.startsWith('/') ? slashed : `/${slashed}`).href;
+  return slashed
+    .split('/')
+    .map((segment) => encodeURIComponent(segment))
+    .join('/');
 }
-function json(file, text) {
-  try {
-    return JSON.parse(text);
-  } catch (e) {
-    throw new InputError(`${file}: not JSON (${e.message})`);
-  }
-}
-const log = (name, version, results) => ({
+const log = (name, version, informationUri, results) => ({
   $schema: 'https://json.schemastore.org/sarif-2.1.0.json',
   version: '2.1.0',
-  runs: [{ tool: { driver: { name, version } }, results }],
+  runs: [{ tool: { driver: { name, ...(version ? { version } : {}), informationUri } }, results }],
 });
 const location = (uri, line, column) => ({
   physicalLocation: {
@@ -98,12 +104,12 @@ function cppcheckXml(text) {
       level: level(error.severity === 'error' ? 'error' : error.severity === 'warning' ? 'warning' : 'note'),
       message: { text: error.msg },
       locations: where.length
-        ? [location(where[0].file, Number(where[0].line), Number(where[0].column) || undefined)]
+        ? [location(fileUri(where[0].file), Number(where[0].line), Number(where[0].column) || undefined)]
         : [],
       properties: { severity: error.severity, ...(error.cwe ? { cwe: `CWE-${error.cwe}` } : {}) },
     });
   }
-  return log('cppcheck', version, results);
+  return log('cppcheck', version, 'https://cppcheck.sourceforge.io/', results);
 }
 
 // GCC writes a JSON array of diagnostics, each with children, to any depth;
@@ -111,7 +117,7 @@ function cppcheckXml(text) {
 function gccJson(inputs) {
   const results = [];
   for (const [file, text] of inputs) {
-    const diagnostics = text.trim() === '' ? [] : json(file, text);
+    const diagnostics = text.trim() === '' ? [] : json(file, text, Infinity);
     if (!Array.isArray(diagnostics))
       throw new InputError(`${file}: not GCC's JSON diagnostics (an array of diagnostics)`);
     const stack = [...diagnostics].reverse();
@@ -132,7 +138,7 @@ function gccJson(inputs) {
       for (let i = children.length - 1; i >= 0; i--) stack.push(children[i]);
     }
   }
-  return log('GCC', '', results);
+  return log('GCC', '', 'https://gcc.gnu.org/onlinedocs/gcc/Static-Analyzer-Options.html', results);
 }
 
 function sarifRuns(file, value) {

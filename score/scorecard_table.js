@@ -1,21 +1,22 @@
+#!/usr/bin/env node
 // The scorecard for people, and the matrix of variants against analysers.
-//   node scorecard_table.js SCORECARD_CSV [CONTRAST_TXT]
+//   score/scorecard_table.js SCORECARD_CSV [CONTRAST_TXT]
 //        score/results/scorecard.csv as a Markdown table, then pmccabe's
 //        contrast line
-//   node scorecard_table.js --matrix-csv COLUMN=SCORE.json...
+//   score/scorecard_table.js --matrix-csv COLUMN=SCORE.json...
 //        the matrix as CSV, from the scorer's JSON of each analyser: a row per
 //        variant, a column per analyser, each cell the outcome of the bad
 //        form and of the good twin ("TP/TN")
-//   node scorecard_table.js --matrix MATRIX_CSV
+//   score/scorecard_table.js --matrix MATRIX_CSV
 //        the matrix as a Markdown table
-//   node scorecard_table.js --compare-matrix COMMITTED_CSV FRESH_CSV
+//   score/scorecard_table.js --compare-matrix COMMITTED_CSV FRESH_CSV
 //        every cell of the fresh matrix that differs from the committed one;
 //        status 1 if any does
 'use strict';
 const fs = require('fs');
 
 const usage =
-  'usage: node scorecard_table.js SCORECARD_CSV [CONTRAST_TXT] | --matrix-csv COLUMN=SCORE.json... | --matrix MATRIX_CSV | --compare-matrix COMMITTED_CSV FRESH_CSV';
+  'usage: score/scorecard_table.js SCORECARD_CSV [CONTRAST_TXT] | --matrix-csv COLUMN=SCORE.json... | --matrix MATRIX_CSV | --compare-matrix COMMITTED_CSV FRESH_CSV';
 const args = process.argv.slice(2);
 function parse(line) {
   const cells = [];
@@ -154,4 +155,13 @@ function main() {
 }
 
 module.exports = { readCsv };
-if (require.main === module) main();
+if (require.main === module) {
+  try {
+    main();
+  } catch (error) {
+    // A file it can't read, or a scorer's JSON that isn't one, is named.
+    if (!error.code && !(error instanceof SyntaxError)) throw error;
+    console.error(`scorecard_table.js: ${error.code ? `${error.path}: ${error.code}` : error.message}`);
+    process.exit(2);
+  }
+}

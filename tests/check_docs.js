@@ -190,6 +190,15 @@ expect(
     `expected score/README to give recall ${held.join(', then ')}, as scorecard.csv has it; it says ${said.join(', ')}`,
   );
 }
+// The translation units it counts, as score/run listed those it ran on.
+{
+  const [units] = quoted('score/README.md', /(\d+)\s+translation units/);
+  const listed = read('score/results/units.txt').trim().split('\n').length;
+  expect(
+    Number(units) === listed,
+    `expected score/README to count ${listed} translation units, as score/results/units.txt lists them, not ${units}`,
+  );
+}
 expect(
   block('score/README.md', 'matrix') === read('score/results/matrix.md'),
   "expected score/README's matrix to be score/results/matrix.md",

@@ -106,6 +106,48 @@ test('each output is converted to the findings it holds, or refused', async (t) 
       ],
       findings: [['x', 3, 'CWE-398']],
     },
+    // Hostile inputs, each of which gave a stack trace or was taken where
+    // the scorer refuses it.
+    ...['merge', 'clang-sarif'].map((kind) => ({
+      name: `${kind}: a value nested 10,000 deep`,
+      kind,
+      inputs: [`{"version":"2.1.0","runs":[{"properties":{"x":${'['.repeat(10000)}${']'.repeat(10000)}}}]}`],
+      refused: /nested more than \d+ deep/,
+    })),
+    {
+      name: 'merge: a log nested as deep as the bound allows',
+      kind: 'merge',
+      inputs: [`{"version":"2.1.0","runs":[{"results":[{"ruleId":"a","properties":{"x":${'['.repeat(990)}${']'.repeat(990)}}}]}]}`],
+      rules: ['a'],
+    },
+    ...[
+      ['merge', '{"version":"2.1.0","runs":[{"results":[{"ruleId":"\xff"}]}]}'],
+      ['cppcheck-xml', '<results><errors><error id="\xff" msg="m"/></errors></results>'],
+      ['gcc-json', '[{"kind":"warning","message":"\xff"}]'],
+    ].map(([kind, text]) => ({
+      name: `${kind}: input that is not UTF-8`,
+      kind,
+      inputs: [Buffer.from(text, 'latin1')],
+      refused: /not valid UTF-8/,
+    })),
+    {
+      name: 'merge: a log that starts with a byte-order mark',
+      kind: 'merge',
+      inputs: ['\ufeff{"version":"2.1.0","runs":[{"results":[{"ruleId":"a"}]}]}'],
+      rules: ['a'],
+    },
+    {
+      name: "cppcheck's absolute paths as file:// URIs, its relative ones as relative references, %-encoded",
+      kind: 'cppcheck-xml',
+      inputs: [
+        '<results><errors>' +
+          ['/home/some one/a%b#c.cpp', 'src/x y:z.cpp', 'C:\\proj\\q.cpp']
+            .map((file) => `<error id="x" severity="style" msg="m"><location file="${file}" line="1"/></error>`)
+            .join('') +
+          '</errors></results>',
+      ],
+      uris: ['file:///home/some%20one/a%25b%23c.cpp', 'src/x%20y%3Az.cpp', 'file:///C:/proj/q.cpp'],
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, () => {
@@ -124,6 +166,11 @@ test('each output is converted to the findings it holds, or refused', async (t) 
           found.map((r) => r.ruleId),
           c.rules,
         );
+      if (c.uris)
+        assert.deepStrictEqual(
+          found.map((r) => r.locations[0].physicalLocation.artifactLocation.uri),
+          c.uris,
+        );
       if (c.findings) {
         assert.deepStrictEqual(
           found.map((r) => [
@@ -136,6 +183,39 @@ test('each output is converted to the findings it holds, or refused', async (t) 
       }
     });
   }
+});
+
+// The converter reads its input with the scorer's reader: a log one takes,
+// the other takes, and one refuses, the other refuses, with status 2.
+const scorer = path.resolve(__dirname, '..', 'score', 'score.js');
+const expected = path.resolve(__dirname, '..', 'expected.sarif');
+test('the converter and the scorer take and refuse the same logs', () => {
+  const empty = '{"version":"2.1.0","runs":[{"results":[]}]}';
+  for (const [name, content, status] of [
+    ['a log', empty, 0],
+    ['a log with a byte-order mark', `\ufeff${empty}`, 0],
+    ['a log that is not UTF-8', Buffer.from(`${empty.slice(0, -3)}"\xff"]}]}`, 'latin1'), 2],
+    ['a log nested 10,000 deep', `{"version":"2.1.0","runs":[${'['.repeat(10000)}${']'.repeat(10000)}]}`, 2],
+    ['a log beyond the size bound', `${empty}${' '.repeat(33 << 20)}`, 2],
+  ]) {
+    const file = write(content);
+    const converted = spawnSync('node', [converter, 'merge', file], { encoding: 'utf8', maxBuffer: 1 << 28 });
+    const scored = spawnSync('node', [scorer, expected, file], { encoding: 'utf8' });
+    assert.deepStrictEqual(
+      [converted.status, scored.status],
+      [status, status],
+      `expected both to answer ${name} with status ${status}: ${converted.stderr}${scored.stderr}`,
+    );
+  }
+});
+
+test("cppcheck's finding at an absolute path of the program, converted, is scored where it lies", () => {
+  const program = fs.readFileSync(path.resolve(__dirname, '..', 'quibrel-0002-test'), 'utf8').split('\n');
+  const line = program.findIndex((l) => l.includes('for (int element : list)')) + 1;
+  const xml = `<results><cppcheck version="2.10"/><errors><error id="x" severity="style" msg="m" cwe="407"><location file="/home/some one/copy/quibrel-0002-test" line="${line}"/></error></errors></results>`;
+  const sarif = write(convert('cppcheck-xml', xml).stdout);
+  const scored = spawnSync('node', [scorer, '--format', 'json', expected, sarif], { encoding: 'utf8' });
+  assert.strictEqual(JSON.parse(scored.stdout).resultsInDefect, 1, scored.stderr);
 });
 
 test('the converter answers --help on stdout and a bad call with status 2', () => {
