@@ -279,26 +279,17 @@ if (fs.existsSync(path.join(repository, 'fuzz/results/time-to-find.csv'))) {
   }
 }
 
-// --- variants/README.md: the labels table as variants/measure wrote it, and
-// the root README's count of variants as expected.sarif holds them.
-expect(
-  block('variants/README.md', 'labels') === read('variants/results/labels.md'),
-  'expected variants/README.md to quote variants/results/labels.md as it stands (variants/measure)',
-);
-const expectedVariants = new Set(
-  JSON.parse(read('expected.sarif')).runs[0].results.map((r) => r.properties.variant.id),
-);
-const [more] = quoted('README.md', /the suite: (\d+) more ways to write the defect/);
-expect(
-  Number(more) === expectedVariants.size - 1,
-  `expected README to count ${expectedVariants.size - 1} variants beside the baseline, as expected.sarif does, not ${more}`,
-);
-const [perTest] = quoted('variants/README.md', /divides the\s+slope by the (\d+) tests of the query that find nothing/);
-const labelRule = JSON.parse(read('expected.sarif')).runs[0].properties.matchingPolicy.labels;
-expect(
-  Number(perTest) === labelRule.testsThatFindNothing,
-  `expected variants/README's ${perTest} tests to be the rule's ${labelRule.testsThatFindNothing}`,
-);
+// --- variants/README.md: the families and the labels as variants/measure
+// wrote them, and the rule's margin as variants/labels.js applies it.
+for (const name of ['families', 'labels']) {
+  expect(
+    block('variants/README.md', name) === read(`variants/results/${name}.md`),
+    `expected variants/README.md to quote variants/results/${name}.md as it stands (variants/measure)`,
+  );
+}
+const [margin] = quoted('variants/README.md', /by a margin of ([\d.]+)/);
+const { MARGIN } = require(path.join(repository, 'variants/labels.js'));
+expect(Number(margin) === MARGIN, `expected variants/README's margin ${margin} to be the rule's ${MARGIN}`);
 
 // --- fuzz/worst-case.md and fuzz/README.md: the fixed form's maximum, as
 // quibrel-0002-worst-case wrote it to fuzz/results/maximum.csv.

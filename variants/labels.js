@@ -16,6 +16,7 @@
 // and a bad form must grow faster than its own twin by the margin too.
 //   node variants/labels.js --csv WORK_CSV                   one row per form
 //   node variants/labels.js --markdown WORK_CSV              the same, for people
+//   node variants/labels.js --families WORK_CSV              a row per family
 //   node variants/labels.js --check WORK_CSV... [--expected EXPECTED]
 //                                      every label in EXPECTED holds on each curve
 'use strict';
@@ -191,11 +192,46 @@ function markdown(rows) {
   ].join('\n');
 }
 
+// One row per family: its name, the growth its workload needs, the
+// threshold of its bad forms, and its variants, from a curve file.
+function familiesTable(workCsv) {
+  const { needs } = rule(workCsv);
+  const rows = fit(workCsv);
+  const namesFile = [path.dirname(workCsv), path.join(repository, 'variants/results')]
+    .map((d) => path.join(d, 'families.csv'))
+    .find((f) => fs.existsSync(f));
+  const names = new Map(readCsv(namesFile).map((r) => [r.family, r.name]));
+  const lines = [
+    '| family | folder | CWE | needs | threshold | variants | traps among the twins |',
+    '|---|---|---|---:|---:|---:|---:|',
+  ];
+  for (const family of [...new Set(rows.map((r) => r.family))]) {
+    const bad = rows.filter((r) => r.family === family && r.role === 'bad');
+    const cwes = [...new Set(bad.map((r) => (r.variant.startsWith('CWE1333_') ? 'CWE-1333' : 'CWE-407')))];
+    lines.push(
+      `| ${names.get(family) || family} | [\`${family}/\`](${family}/) | ${cwes.join(', ')} | ${needs[family]} | ${needs[family] + MARGIN} | ${bad.length} | ${traps(family)} |`,
+    );
+  }
+  return lines.join('\n');
+}
+
+// The twins of a family's folder that say they are a trap: a form that
+// looks like the defect, on a size that can't grow.
+function traps(family) {
+  const folder = path.join(repository, 'variants', family);
+  if (!fs.existsSync(folder)) return 0;
+  return fs
+    .readdirSync(folder)
+    .filter((f) => f.endsWith('.cpp'))
+    .filter((f) => /^\/\/ Good.*\btrap\b/ms.test(fs.readFileSync(path.join(folder, f), 'utf8').split('\n\n')[0]))
+    .length;
+}
+
 module.exports = { fit, check, rule, readCsv, growth, forms, markdown, COLUMNS, BASELINE, MARGIN };
 
 if (require.main === module) {
   const usage =
-    'usage: node variants/labels.js --csv|--markdown WORK_CSV\n' +
+    'usage: node variants/labels.js --csv|--markdown|--families WORK_CSV\n' +
     '       node variants/labels.js --check WORK_CSV... [--expected EXPECTED]';
   const [mode, ...rest] = process.argv.slice(2);
   if (mode === '--help' || mode === '-h') {
@@ -208,7 +244,7 @@ if (require.main === module) {
     if (rest[i] === '--expected' && mode === '--check' && i + 1 < rest.length) expectedFile = rest[++i];
     else files.push(rest[i]);
   }
-  const known = ['--csv', '--markdown', '--check'].includes(mode);
+  const known = ['--csv', '--markdown', '--families', '--check'].includes(mode);
   if (!known || !files.length || (mode !== '--check' && files.length !== 1) || files.some((f) => f.startsWith('-'))) {
     console.error(usage);
     process.exit(2);
@@ -224,6 +260,10 @@ if (require.main === module) {
       if (!failed)
         console.log(`every label in ${path.basename(expectedFile)} holds on ${files.length} measured curve file(s)`);
       process.exit(failed ? 1 : 0);
+    }
+    if (mode === '--families') {
+      console.log(familiesTable(files[0]));
+      process.exit(0);
     }
     const rows = fit(files[0]);
     if (mode === '--csv')

@@ -1,8 +1,9 @@
 // Bad: std::any_of with a lambda over a std::forward_list, in the policy class
 // that the search takes as its template parameter.
-// Good: a scan too, but of a bucket whose size is a compile-time constant:
-// regions are kept by region / 4, each bucket holds at most four of them, so
-// a test reads four values whatever D is.
+// Good, a trap for a tool that flags every scan in a loop: a scan too, but of
+// a bucket whose size is a compile-time constant: regions are kept by
+// region / 4, each bucket holds at most four of them, so a test reads four
+// values whatever D is.
 
 #include "variant.h"
 

@@ -1,8 +1,9 @@
 // Bad: an index loop over a std::vector, written out in the search's own
 // function.
-// Good: the values kept in a std::list as well, but scanned once per query,
-// into a table indexed by region, before the search begins: O(D) once per
-// query instead of once per test.
+// Good, a trap for a tool that flags every scan of a list near a search: the
+// values kept in a std::list as well, but scanned once per query, into a
+// table indexed by region, before the search begins: O(D) once per query
+// instead of once per test.
 
 #include "variant.h"
 

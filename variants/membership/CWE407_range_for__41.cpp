@@ -1,8 +1,9 @@
 // Bad: a range-for with an early return over a std::vector, in a helper in
 // the same file.
-// Good: a range-for with an early return too, but over a bucket whose size is
-// a compile-time constant: regions are kept by region / 8, at most eight to a
-// bucket, so a test reads eight values whatever D is.
+// Good, a trap for a tool that flags every scan in a loop: a range-for with
+// an early return too, but over a bucket whose size is a compile-time
+// constant: regions are kept by region / 8, at most eight to a bucket, so a
+// test reads eight values whatever D is.
 
 #include "variant.h"
 
