@@ -3,17 +3,18 @@
 // The expected file holds results of kind "fail" (a bad form: the program's
 // defect, and each variant's) and "pass" (its good twin), each with the
 // extent of its locations (contextRegion) and a matching policy in its run's
-// properties: which CWE ids count (exact, and a related tier), and that a
-// result matches when it lies in the same artifact and within such an
-// extent. A tool's finding is
-//   TP   a finding of an exact CWE within a fail result's extent
-//   FP   a finding of an exact CWE within a pass result's extent
+// properties: for the CWE of each result's rule, the CWE that counts (exact)
+// and its ancestors (a related tier), and that a result matches when it lies
+// in the same artifact and within such an extent. A tool's finding is
+//   TP   a finding of the exact CWE within a fail result's extent
+//   FP   a finding of the exact CWE within a pass result's extent
 //   related: a finding of a related CWE in either extent, listed apart
 //   location-only: a finding of another CWE, or of none, in either extent;
 //        listed, never scored, to show what a lenient scorer would credit
 //   other: everything else, counted, with those that have no location
 // and each expected result is then TP or FN (fail), FP or TN (pass); over
-// the suite, recall, precision, the false-positive rate and TPR - FPR.
+// the suite, and over each family of it (properties.variant.family), recall,
+// precision, the false-positive rate and TPR - FPR.
 //
 // A result is a finding when it asserts a problem that is current: kind
 // fail (the default) and a level other than none, not suppressed with status
@@ -43,7 +44,15 @@ const str = (x) => (typeof x === 'string' ? x : undefined);
 // A value a message names, without walking into it: a value nested
 // thousands deep would exhaust the stack of JSON.stringify or String.
 const shape = (x) =>
-  typeof x === 'string' ? JSON.stringify(clip(x, 40)) : Array.isArray(x) ? 'a list' : x === null ? 'null' : typeof x === 'object' ? 'an object' : String(x);
+  typeof x === 'string'
+    ? JSON.stringify(clip(x, 40))
+    : Array.isArray(x)
+      ? 'a list'
+      : x === null
+        ? 'null'
+        : typeof x === 'object'
+          ? 'an object'
+          : String(x);
 
 // The most the reader takes, from a file or from standard input: far more
 // than any analyser writes over the suite, and little enough that parsing
@@ -310,7 +319,7 @@ class RunIndex {
     const defined = isObject(this.run.originalUriBaseIds) ? this.run.originalUriBaseIds : {};
     const chain = []; // ids not yet resolved, each standing on the next
     let below = null; // what the last of them stands on
-    for (let at = id; at !== undefined; ) {
+    for (let at = id; at !== undefined;) {
       if (this.bases.has(at)) {
         below = this.bases.get(at);
         break;

@@ -117,7 +117,9 @@ test('each output is converted to the findings it holds, or refused', async (t) 
     {
       name: 'merge: a log nested as deep as the bound allows',
       kind: 'merge',
-      inputs: [`{"version":"2.1.0","runs":[{"results":[{"ruleId":"a","properties":{"x":${'['.repeat(990)}${']'.repeat(990)}}}]}]}`],
+      inputs: [
+        `{"version":"2.1.0","runs":[{"results":[{"ruleId":"a","properties":{"x":${'['.repeat(990)}${']'.repeat(990)}}}]}]}`,
+      ],
       rules: ['a'],
     },
     ...[

@@ -44,6 +44,10 @@ const expectedLog = JSON.parse(fs.readFileSync(expected, 'utf8'));
 // The suite's size, as expected.sarif holds it: its bad forms and good twins.
 const BAD = expectedLog.runs[0].results.filter((r) => r.kind === 'fail').length;
 const GOOD = expectedLog.runs[0].results.filter((r) => r.kind === 'pass').length;
+// Those of a family; a result with none is of membership.
+const inFamily = (family, kind) =>
+  expectedLog.runs[0].results.filter((r) => (r.properties.variant.family || 'membership') === family && r.kind === kind)
+    .length;
 // The outcomes of the program's own pair, the baseline, in a suite's score.
 function baseline(scored) {
   const counts = { TP: 0, FN: 0, FP: 0, TN: 0 };
@@ -536,7 +540,8 @@ const withRegex = (() => {
   fs.writeFileSync(file, JSON.stringify(log));
   return file;
 })();
-const resultOf = (id, kind) => expectedLog.runs[0].results.find((r) => r.properties.variant.id === id && r.kind === kind);
+const resultOf = (id, kind) =>
+  expectedLog.runs[0].results.find((r) => r.properties.variant.id === id && r.kind === kind);
 test("each expected result is matched by its own rule's CWE; its ancestors are related, never scored", () => {
   for (const [cwe, id, kind, outcome, counted] of [
     ['CWE-1333', REGEX, 'fail', 'TP', 'hits'],
@@ -552,7 +557,11 @@ test("each expected result is matched by its own rule's CWE; its ancestors are r
     const e = score(withRegex, log, toolMap).perExpected.find(
       (x) => x.variant === id && x.kind === kind && x[counted] === 1,
     );
-    assert.strictEqual(e && e.outcome, outcome, `expected a ${cwe} finding in ${id}'s ${kind} extent to make it ${outcome}`);
+    assert.strictEqual(
+      e && e.outcome,
+      outcome,
+      `expected a ${cwe} finding in ${id}'s ${kind} extent to make it ${outcome}`,
+    );
   }
 });
 test('the table, the CSV and the JSON give each family its counts and rates, and the total', () => {
@@ -564,26 +573,35 @@ test('the table, the CSV and the JSON give each family its counts and rates, and
     ]),
   );
   const regex = { TP: 1, FN: 0, FP: 0, TN: 1, recall: 1, precision: 1, falsePositiveRate: 0, score: 1 };
-  const membership = { TP: 1, FN: BAD - 2, FP: 1, TN: GOOD - 2 };
+  const [bad, good] = [inFamily('membership', 'fail'), inFamily('membership', 'pass')];
+  const membership = { TP: 1, FN: bad - 2, FP: 1, TN: good - 2 };
   const json = JSON.parse(run(log, withRegex).stdout);
   assert.deepStrictEqual(json.families.regex, regex);
-  assert.strictEqual(json.families.membership.score, Number((1 / (BAD - 1) - 1 / (GOOD - 1)).toFixed(3)));
+  assert.strictEqual(json.families.membership.score, Number((1 / (bad - 1) - 1 / (good - 1)).toFixed(3)));
   for (const [key, value] of Object.entries(membership)) assert.strictEqual(json.families.membership[key], value, key);
   assert.deepStrictEqual([json.TP, json.FN, json.FP, json.TN], [2, BAD - 2, 1, GOOD - 1]);
   const csv = spawnSync('node', [scorer, '--format', 'csv', withRegex, log], { encoding: 'utf8' }).stdout;
   const [header, ...rows] = csv.trim().split('\n');
   const row = (family) => rows.find((r) => r.endsWith(`,"${family}"`)) || '';
   assert.ok(header.endsWith(',family'), header);
-  for (const [family, c] of [['all', json], ['membership', json.families.membership], ['regex', regex]])
+  for (const [family, c] of [
+    ['all', json],
+    ['membership', json.families.membership],
+    ['regex', regex],
+  ])
     assert.ok(row(family).includes(`,${c.TP},${c.FN},${c.FP},${c.TN},`), `expected the ${family} row's counts: ${csv}`);
   const table = spawnSync('node', [scorer, withRegex, log], { encoding: 'utf8' }).stdout;
   assert.match(table, /\n {4}regex: TP 1 {2}FN 0 {2}FP 0 {2}TN 1\n {6}recall 1 {2}precision 1 /);
-  assert.match(table, new RegExp(`\\n {4}membership: TP 1 {2}FN ${BAD - 2} {2}FP 1 {2}TN ${GOOD - 2}\\n`));
+  assert.match(table, new RegExp(`\\n {4}membership: TP 1 {2}FN ${bad - 2} {2}FP 1 {2}TN ${good - 2}\\n`));
 });
 test('a result with no family counts as membership', () => {
-  const json = JSON.parse(run(expected).stdout);
+  const log = JSON.parse(JSON.stringify(expectedLog));
+  for (const r of log.runs[0].results) delete r.properties.variant.family;
+  const file = path.join(work, 'expected-without-families.sarif');
+  fs.writeFileSync(file, JSON.stringify(log));
+  const json = JSON.parse(run(file, file).stdout);
   assert.deepStrictEqual(Object.keys(json.families), ['membership']);
-  assert.ok(json.perExpected.every((e) => e.family === 'membership'));
+  assert.deepStrictEqual([json.families.membership.TP, json.families.membership.TN], [BAD, GOOD]);
 });
 
 // --- Hostile logs: each must be scored or refused, with status 2 and a
@@ -600,7 +618,11 @@ const hostile = [
       write(
         sarif([
           { ruleId: 'x', kind: '\u001b]0;owned\u0007\u001b[2J', locations: [at(SCAN)] },
-          { ruleId: 'r\u001b[31m', message: { text: 'm\u0007\u009b1m' }, locations: [at(SCAN, 'a\u001b/../quibrel-0002-test')] },
+          {
+            ruleId: 'r\u001b[31m',
+            message: { text: 'm\u0007\u009b1m' },
+            locations: [at(SCAN, 'a\u001b/../quibrel-0002-test')],
+          },
         ]),
       ),
     format: 'table',
@@ -715,7 +737,10 @@ const hostile = [
       );
       return write(
         sarif(
-          many(n, (_, i) => ({ ruleId: 'CWE-407', locations: [at(SCAN, 'quibrel-0002-test', { uriBaseId: `B${i}` })] })),
+          many(n, (_, i) => ({
+            ruleId: 'CWE-407',
+            locations: [at(SCAN, 'quibrel-0002-test', { uriBaseId: `B${i}` })],
+          })),
           { originalUriBaseIds: bases },
         ),
       );
@@ -725,7 +750,8 @@ const hostile = [
   },
   {
     name: 'standard input larger than the bound',
-    stdin: () => Buffer.concat([Buffer.from('{"version":"2.1.0","runs":[{"results":[]}]}'), Buffer.alloc(33 << 20, 32)]),
+    stdin: () =>
+      Buffer.concat([Buffer.from('{"version":"2.1.0","runs":[{"results":[]}]}'), Buffer.alloc(33 << 20, 32)]),
     refused: /larger than \d+ MiB/,
   },
   {
@@ -748,7 +774,10 @@ for (const c of hostile) {
       ['--max-old-space-size=1024', scorer, '--format', c.format || 'json', ...(c.extra || []), expected, file],
       { input: c.stdin && c.stdin(), encoding: 'utf8', maxBuffer: 1 << 30, timeout: 10000 },
     );
-    assert.ok(out.signal === null, `expected the scorer to finish within 10 s and 1 GB, it was killed by ${out.signal}`);
+    assert.ok(
+      out.signal === null,
+      `expected the scorer to finish within 10 s and 1 GB, it was killed by ${out.signal}`,
+    );
     if (c.refused) {
       assert.strictEqual(out.status, 2, `expected status 2, got ${out.status}: ${out.stderr.slice(0, 300)}`);
       assert.match(out.stderr, c.refused);
