@@ -256,7 +256,7 @@ for (const { dir: trialDir, meta } of trials) {
   // The progress: each saved input and each new best the canary logged, in
   // the order they came.
   const steps = [
-    ...inputs.map((i) => [i.seconds, ratioOf(i)]),
+    ...inputs.map((i) => [i.seconds, measureOf.get(i.file).instructions / baselines.get(form)]),
     ...loggedBests(trialDir, meta).map(([seconds, instructions]) => [seconds, instructions / baselines.get(form)]),
   ].sort((a, b) => a[0] - b[0]);
   let progress = 0;
@@ -422,7 +422,9 @@ for (const s of summary.values()) {
   const times = [...new Set(steps.map((f) => Number(f[3])))].sort((a, b) => a - b);
   const budget = Number(engines.get(s.engine).budget);
   const lines = [];
-  for (const t of [...times, budget]) {
+  // To the end of the budget, or of the last step, where an engine saved
+  // its last input after the budget ran out.
+  for (const t of [...times, ...(times.length && times[times.length - 1] >= budget ? [] : [budget])]) {
     const bests = [...byTrial.values()].map((points) =>
       Math.max(1e-9, ...points.filter(([sec]) => sec <= t).map(([, r]) => r)),
     );
