@@ -1,22 +1,26 @@
 // The search engines' interface and the case's own engine: the canaries'
 // --cost-pipe answers each input with the instructions callgrind measured
 // for it (fuzz/input-costs.csv), and fuzz/pattern_search.js, given only the
-// format and the costs, finds what a target it has never seen rewards
-// (tests/data/residue-target), saves the input a target ends on, and stops
-// when told to. With a seed the search is the same in every run, so each
-// case is exact.
-//   node tests/pattern_search_test.js FUZZ_BUILD_DIR REPOSITORY
+// format and the costs, finds what targets it has never seen reward
+// (tests/data/residue-target, and the sets of tests/data/toy_sets.cpp,
+// hashed in ways no progression floods), saves the very input a target
+// fires on, stops when told to, and takes a target that breaks the
+// interface (tests/data/hostile-target) or a bad argument for what it is,
+// with a message, never a find. With a seed the search is the same in every
+// run, so each case is exact.
+//   node tests/pattern_search_test.js FUZZ_BUILD_DIR REPOSITORY TOY_SETS
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { spawnSync } = require('child_process');
+const { spawn, spawnSync } = require('child_process');
 
-const [fuzzDir, repository] = process.argv.slice(2);
+const [fuzzDir, repository, toySets] = process.argv.slice(2);
 const engine = path.join(repository, 'fuzz', 'pattern_search.js');
 const toy = path.join(repository, 'tests', 'data', 'residue-target');
+const hostile = path.join(repository, 'tests', 'data', 'hostile-target');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'pattern search test '));
 const canary = (question) => path.join(fuzzDir, `quibrel-0002-fuzz-canary-${question}`);
 const committed = new Map(
@@ -73,11 +77,13 @@ test('the cost pipe answers each frame with the instructions callgrind measured 
   });
 });
 
-function search(name, args, env = {}) {
+function search(name, args, env = {}, binary = toy) {
   const out = path.join(work, name);
-  const run = spawnSync('node', [engine, '--target', toy, '--out', out, ...args], {
+  const run = spawnSync('node', [engine, '--target', binary, '--out', out, ...args], {
     encoding: 'utf8',
     env: { ...process.env, ...env },
+    timeout: 60000,
+    killSignal: 'SIGKILL',
   });
   const files = (folder) =>
     fs.existsSync(path.join(out, folder))
@@ -121,13 +127,23 @@ test('the pattern search fills the limit with what a target it has never seen re
   }
 });
 
-test('the pattern search saves the input the target ends on, and stops', () => {
-  const { run, crashes } = search('fires', ['--most-bytes', '16000', '--seconds', '600', '--evaluations', '20000'], {
-    RESIDUE_FIRE_AT: '20000',
-  });
-  assert.strictEqual(run.status, 0, run.stderr);
-  assert.strictEqual(crashes.length, 1, 'expected the input that ended the target in crashes/');
-  assert.ok(toyCost(crashes[0]) >= 20000, 'expected the saved input to cost what the target fired at');
+test('the pattern search saves the very input the target fired on, and stops', async (t) => {
+  // A target that aborts a moment after its answer, once the engine has
+  // sent the next input, must still be credited with the one it answered.
+  for (const late of ['0', '1']) {
+    await t.test(late === '1' ? 'an abort after the next input was sent' : 'an abort at once', () => {
+      const firedTo = path.join(work, `fired-${late}.bin`);
+      const { run, crashes } = search(
+        `fires-${late}`,
+        ['--most-bytes', '16000', '--seconds', '600', '--evaluations', '20000'],
+        { RESIDUE_FIRE_AT: '20000', RESIDUE_FIRE_LATE: late, RESIDUE_FIRED_TO: firedTo },
+      );
+      assert.strictEqual(run.status, 0, run.stderr);
+      assert.strictEqual(crashes.length, 1, 'expected the input that ended the target in crashes/');
+      assert.ok(toyCost(crashes[0]) >= 20000, 'expected the saved input to cost what the target fired at');
+      assert.ok(crashes[0].equals(fs.readFileSync(firedTo)), 'expected the very input the target fired on');
+    });
+  }
 });
 
 test('the pattern search stops at its evaluations when nothing pays', () => {
@@ -146,25 +162,162 @@ test('the pattern search stops at its evaluations when nothing pays', () => {
   assert.strictEqual(crashes.length, 0);
 });
 
-test('the pattern search answers --help on stdout and a bad call with status 2', () => {
-  assert.strictEqual(spawnSync('node', [engine, '--help']).status, 0);
-  for (const args of [
+// Each row breaks the interface one way; each must end the search within
+// seconds, as the target's failure, with a message, status 1 and no find.
+// The engine's heap is held small, so that output it kept without bound
+// would end it otherwise.
+const hostileTargets = [
+  ['exits-at-once', /exited with status 0 before it answered any input/],
+  ['exits-with-status-1', /exited with status 1 before/],
+  ['exits-with-status-127', /exited with status 127 before/],
+  ['refuses-a-frame', /exited with status 1 before/],
+  ['aborts-without-answering', /ended by SIGABRT before it answered any input/],
+  ['answers-then-is-killed', /ended by SIGKILL after 1 answers/],
+  ['answers-then-exits', /exited with status 0 after 1 answers/],
+  ['answers-once-then-sleeps', /gave no answer within 1 s/],
+  ['answers-without-a-newline', /gave no answer within 1 s/],
+  ['writes-one-endless-line', /a line longer than/],
+  ['answers-faster-than-asked', /more than one line|when no input waited/],
+  ['greets-before-it-is-asked', /"ready"|when no input waited/],
+  ['answers-twice', /more than one line|when no input waited/],
+  ['answers-nan', /answered "NaN", which is neither a cost/],
+  ['answers-a-blank-line', /answered "", which is neither/],
+  ['answers-1e400', /answered "1e400"/],
+  ['answers-a-negative-cost', /answered "-5"/],
+  ['answers-a-fraction', /answered "12.5"/],
+  ['answers-more-than-a-number-holds', /answered "99999999999999999999"/],
+];
+test('a target that breaks the interface is a failure with a message, never a find', async (t) => {
+  for (const [mode, message] of hostileTargets) {
+    await t.test(mode, () => {
+      const out = path.join(work, `hostile-${mode}`);
+      const run = spawnSync(
+        'node',
+        [
+          '--max-old-space-size=64',
+          engine,
+          '--target',
+          hostile,
+          '--most-bytes',
+          '400',
+          '--seconds',
+          '3',
+          '--timeout',
+          '1',
+          '--out',
+          out,
+        ],
+        { encoding: 'utf8', env: { ...process.env, HOSTILE_MODE: mode }, timeout: 20000, killSignal: 'SIGKILL' },
+      );
+      assert.strictEqual(run.error, undefined, `expected the search to end by itself: ${run.error}`);
+      assert.strictEqual(run.status, 1, `expected status 1 for the target's failure:\n${run.stderr}`);
+      assert.match(run.stderr, /^pattern_search\.js: the target /m);
+      assert.match(run.stderr, message);
+      const crashes = path.join(out, 'crashes');
+      assert.deepStrictEqual(fs.existsSync(crashes) ? fs.readdirSync(crashes) : [], [], 'expected no find');
+    });
+  }
+});
+
+test('the pattern search answers --help on stdout and a bad call with status 2 and its usage', () => {
+  const help = spawnSync('node', [engine, '--help'], { encoding: 'utf8' });
+  assert.strictEqual(help.status, 0);
+  assert.match(help.stdout, /^usage: /);
+  const file = path.join(work, 'a file');
+  fs.writeFileSync(file, '');
+  const good = ['--target', toy, '--seconds', '1'];
+  const calls = [
     [],
     ['--target', toy],
-    ['--target', toy, '--out', work, '--most-bytes', '2', '--seconds', '1'],
     ['--nonsense', '1'],
-  ]) {
-    const out = spawnSync('node', [engine, ...args], { encoding: 'utf8' });
-    assert.strictEqual(out.status, 2, `expected status 2 for ${JSON.stringify(args)}`);
-    assert.match(out.stderr, /^usage: /);
+    ['--target', toy, '--out', work, '--most-bytes'],
+    ...['2', '1e12', '4e9', '16777220', '-4', '400.5', 'many'].map((b) => [...good, '--out', work, '--most-bytes', b]),
+    ...[
+      ['--seconds', '0'],
+      ['--seconds', 'soon'],
+      ['--timeout', '0'],
+      ['--seed', '-1'],
+      ['--evaluations', '0'],
+      ['--evaluations', '1.5'],
+    ].map((o) => [...good, '--out', work, '--most-bytes', '400', ...o]),
+    ...[file, path.join(file, 'below'), '/proc/x', '/proc'].map((o) => [...good, '--most-bytes', '400', '--out', o]),
+  ];
+  for (const args of calls) {
+    const out = spawnSync('node', [engine, ...args], { encoding: 'utf8', timeout: 20000, killSignal: 'SIGKILL' });
+    assert.strictEqual(out.status, 2, `expected status 2 for ${JSON.stringify(args)}:\n${out.stderr}`);
+    assert.match(out.stderr, /^usage: /m);
+    assert.doesNotMatch(out.stderr, /\n\s+at /, `expected no stack trace for ${JSON.stringify(args)}`);
   }
   const missing = spawnSync(
     'node',
     [engine, '--target', path.join(work, 'no such target'), '--out', work, '--most-bytes', '16', '--seconds', '1'],
-    { encoding: 'utf8' },
+    { encoding: 'utf8', timeout: 20000 },
   );
   assert.strictEqual(missing.status, 2, 'expected status 2 for a target that cannot run');
   assert.match(missing.stderr, /cannot run/);
+});
+
+test('the pattern search stops, with a message and no stack trace, when its output is closed', async () => {
+  const child = spawn(
+    'node',
+    [engine, '--target', toy, '--out', path.join(work, 'closed'), '--most-bytes', '400'].concat(['--seconds', '30']),
+    {
+      stdio: ['ignore', 'pipe', 'pipe'],
+    },
+  );
+  child.stdout.destroy();
+  let stderr = '';
+  child.stderr.on('data', (chunk) => (stderr += chunk));
+  const timer = setTimeout(() => child.kill('SIGKILL'), 20000);
+  const [code, signal] = await new Promise((resolve) => child.on('close', (...end) => resolve(end)));
+  clearTimeout(timer);
+  assert.strictEqual(signal, null, 'expected the search to end by itself');
+  assert.strictEqual(code, 1, stderr);
+  assert.match(stderr, /standard output was closed/);
+  assert.doesNotMatch(stderr, /\n\s+at /);
+});
+
+// What the toys charge for their flood: 1000, and 10 for each of the 8
+// times key 8 is looked up, for each value in its bucket.
+test("the pattern search floods sets whose hash no progression floods, and stays within a tree's bound", async (t) => {
+  const values = 100;
+  const flood = 1000 + 10 * 8 * values;
+  for (const set of ['multiply', 'mask', 'bytes']) {
+    await t.test(set, () => {
+      const { run, best } = search(
+        `toy-${set}`,
+        ['--most-bytes', String(4 * values), '--seconds', '600', '--evaluations', '12000'],
+        { TOY_SET: set },
+        toySets,
+      );
+      assert.strictEqual(run.status, 0, run.stderr);
+      assert.ok(best >= 0.9 * flood, `expected at least 90 % of the flood's ${flood}, got ${best}`);
+    });
+  }
+  await t.test('tree', () => {
+    // Each of the 36 lookups compares with at most one value per level, and
+    // a red-black tree of 100 values has at most 2 log2(101) levels.
+    const { run, best } = search(
+      'toy-tree',
+      ['--most-bytes', String(4 * values), '--seconds', '600', '--evaluations', '5000'],
+      { TOY_SET: 'tree' },
+      toySets,
+    );
+    assert.strictEqual(run.status, 0, run.stderr);
+    assert.ok(best <= 1000 + 10 * 36 * Math.floor(2 * Math.log2(values + 1)), `expected the tree's bound, got ${best}`);
+  });
+});
+
+test("the hardened form's canary never fires, and no list costs it more than none", () => {
+  const { run, best, crashes } = search(
+    'hardened',
+    ['--most-bytes', '61380', '--seconds', '600', '--evaluations', '300'],
+    {},
+    canary('hardened-flood-100x'),
+  );
+  assert.strictEqual(run.status, 0, run.stderr);
+  assert.strictEqual(crashes.length, 0, 'expected no find');
+  assert.strictEqual(best, committed.get('empty.bin/hardened'));
 });
 
 test.after(() => fs.rmSync(work, { recursive: true, force: true }));
