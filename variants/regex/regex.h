@@ -30,9 +30,11 @@ struct Family {
     // name or more, of letters and digits, joined by single hyphens.
     static constexpr const char* ROUTE = "^[A-Za-z0-9]+(-[A-Za-z0-9]+)*$";
 
-    // Texts of up to 512 characters, for a polynomial form: an exponential
-    // one is measured at sizes of its own, of a few characters each.
-    static std::vector<int> sizes() { return {32, 64, 128, 256, 512}; }
+    // Texts of up to 256 characters, for a polynomial form, whose matcher
+    // recurses once per character and stays far below its stack's limit: an
+    // exponential one is measured at sizes of its own, of a few characters
+    // each.
+    static std::vector<int> sizes() { return {16, 32, 64, 128, 256}; }
 
     // Seed 0, the measured input: a well-formed route of about n characters
     // and a region number of n - 1 digits with a stray character after it,
