@@ -17,7 +17,7 @@ template <typename Grammar> regex::Family::Answer check_routes(const regex::Fami
     const std::regex route(Grammar::PATTERN);
     regex::Family::Answer routes;
     for (const std::string& text : texts) {
-        // Grammar::match: as the grammar's pattern lets the matcher backtrack.
+        // What a match costs is the grammar's: its pattern decides how far the matcher backtracks.
         routes.push_back(Grammar::match(text, route));
     }
     return routes;
