@@ -39,9 +39,12 @@ struct Family {
     using Input = std::vector<Region>; // region i is element i; the search starts at region 0
     using Answer = std::vector<int>;   // the regions in the order they are settled
 
-    // Up to 4,096 regions, where a scan of the open list on every step
-    // outweighs the steps' own work many times over.
-    static std::vector<int> sizes() { return {32, 64, 128, 256, 512, 1024, 2048, 4096}; }
+    // From 128 regions up by steps of the square root of two: the open list
+    // holds about a sixth of the regions, so from a few hundred up a scan of
+    // it on every step outweighs the step's own work, and 1,448 keeps one
+    // run of the slowest form's slowest build near sixty million
+    // instructions.
+    static std::vector<int> sizes() { return {128, 181, 256, 362, 512, 724, 1024, 1448}; }
 
     static Input input(int n, unsigned seed) {
         Input regions(static_cast<size_t>(n));
@@ -67,9 +70,9 @@ struct Family {
         }
         using Entry = std::pair<int, int>; // cost, region
         std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-        std::vector<bool> seen(regions.size(), false);
+        std::vector<char> seen(regions.size(), 0);
         open.emplace(regions[0].cost, 0);
-        seen[0] = true;
+        seen[0] = 1;
         while (!open.empty()) {
             const int region = open.top().second;
             open.pop();
@@ -77,7 +80,7 @@ struct Family {
             for (int next : regions[static_cast<size_t>(region)].next) {
                 const Region& successor = regions[static_cast<size_t>(next)];
                 if (!seen[static_cast<size_t>(next)] && !successor.disabled) {
-                    seen[static_cast<size_t>(next)] = true;
+                    seen[static_cast<size_t>(next)] = 1;
                     open.emplace(successor.cost, next);
                 }
             }
