@@ -3,7 +3,7 @@
 // std::function: every rotation moves all the pending visits.
 // Good: the same std::function taking the entry under a head index that
 // moves forward, the vector cleared of what lies behind it only when the
-// head has passed half of it.
+// head has passed half of it, so that each entry is moved at most once.
 
 #include "front_removal.h"
 
@@ -56,8 +56,7 @@ std::vector<front_removal::Visit> solve(const front_removal::Family::Input& regi
     std::vector<front_removal::Visit> pending = {{0, 0, regions[0].name}};
     size_t head = 0;
     const std::function<front_removal::Visit()> take = [&pending, &head] {
-        // O(1) amortized per visit: the head moves on, and the entries behind it are dropped at once
-        // when they are more than those ahead, so each entry is moved at most once.
+        // O(1) amortized per visit: the head moves on; the passed half is dropped at once, later.
         front_removal::Visit first = std::move(pending[head++]);
         if (2 * head >= pending.size()) {
             pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(head));

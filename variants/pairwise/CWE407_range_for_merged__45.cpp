@@ -50,8 +50,7 @@ std::vector<int> solve(const pairwise::Family::Input& sources) {
             named.emplace_back(region, named.size());
         }
     }
-    // O(n log n) once: sorted by region then position, the first of each run of a region is where it was
-    // first named.
+    // O(n log n) once: by region then position, each region's run starts where it was first named.
     std::sort(named.begin(), named.end());
     std::vector<bool> first(named.size(), false);
     for (size_t i = 0; i < named.size(); ++i) {
