@@ -264,6 +264,7 @@ const elapsed = () => (Date.now() - started) / 1000;
 let bestCost = -Infinity;
 let evaluations = 0;
 let waited = 0;
+let repeats = 0;
 let lastAnswered = null;
 // The lists already measured, by content; a bound keeps the memory small.
 const measured = new Map();
@@ -307,7 +308,10 @@ async function evaluate(values) {
   if (elapsed() >= seconds || evaluations >= mostEvaluations || stdoutClosed) throw new Stop();
   const bytes = encode(values.length > n ? values.slice(0, n) : values);
   const key = digest(bytes);
-  if (measured.has(key)) return measured.get(key);
+  if (measured.has(key)) {
+    repeats += 1;
+    return measured.get(key);
+  }
   const asked = Date.now();
   const answer = await target.cost(bytes);
   waited += Date.now() - asked;
@@ -428,8 +432,7 @@ async function generalise(hot, stepPool) {
 async function collect(members, least, width, { rounds, most, filler }) {
   let top = { cost: -Infinity, values: null };
   let dry = 0;
-  let tried = 0;
-  const found = [...members];
+  const tried = new Set();
   for (let round = 0; dry < rounds && round < most; round++) {
     const list = randomList(width);
     const cost = await evaluate(list);
@@ -441,14 +444,18 @@ async function collect(members, least, width, { rounds, most, filler }) {
     const flood = await evaluate(values);
     if (flood > top.cost) top = { cost: flood, values };
     // The steps between values that add as much: a pattern they share, if
-    // they have one, fills the list at once.
-    for (const v of members) if (!found.includes(v)) found.push(v);
-    for (; tried < found.length; tried++) {
-      for (let j = Math.max(0, tried - 16); j < tried; j++) {
-        const genome = single(found[j], (found[tried] - found[j]) | 0);
-        const cost = await evaluate(express(genome));
-        if (cost > top.cost) top = { cost, genome, values: null };
-      }
+    // they have one, fills the list at once. Which pairs share it is
+    // unknown, so pairs are drawn at random, a few per round.
+    const all = [...members];
+    for (let k = 0; k < 64 && tried.size < (all.length * (all.length - 1)) / 2; k++) {
+      const i = below(all.length);
+      const j = below(all.length);
+      const key = `${Math.min(all[i], all[j])},${Math.max(all[i], all[j])}`;
+      if (i === j || tried.has(key)) continue;
+      tried.add(key);
+      const genome = single(all[i], (all[j] - all[i]) | 0);
+      const cost = await evaluate(express(genome));
+      if (cost > top.cost) top = { cost, genome, values: null };
     }
   }
   return top;
@@ -459,13 +466,17 @@ async function collect(members, least, width, { rounds, most, filler }) {
 function mutate(genome, hot, stepPool) {
   const g = genome.map((x) => ({ ...x }));
   const at = below(g.length);
-  switch (below(7)) {
+  switch (below(10)) {
     case 0:
       g[at].start = pick(hot.length ? hot : [g[at].start]);
       break;
-    case 1:
-      g[at].start = (g[at].start + Math.imul(g[at].step, below(2001) - 1000)) | 0;
+    case 1: {
+      // Shifted along its own step, by as many steps as 1 to 1000, small
+      // shifts as often as large ones.
+      const steps = Math.round(Math.exp(random() * Math.log(1000))) * (below(2) ? 1 : -1);
+      g[at].start = (g[at].start + Math.imul(g[at].step, steps)) | 0;
       break;
+    }
     case 2:
       g[at].step = stepPool.length ? pick(stepPool) : g[at].step;
       break;
@@ -476,11 +487,32 @@ function mutate(genome, hot, stepPool) {
       if (g[at].step % 2 === 0) g[at].step /= 2;
       break;
     case 5:
-      if (g.length < 8) g.push({ ...g[at], start: pick(hot.length ? hot : [g[at].start]) });
+      if (g.length < 16) g.push({ ...g[at], start: pick(hot.length ? hot : [g[at].start]) });
       break;
-    default:
+    case 9:
+      // Split in two, the second half further along the same step.
+      if (g.length < 16) {
+        g[at].share /= 2;
+        g.splice(at + 1, 0, { ...g[at], start: (g[at].start + Math.imul(g[at].step, 1 + below(1000))) | 0 });
+      }
+      break;
+    case 6:
       if (g.length > 1) g.splice(at, 1);
       else g[at].share = 1;
+      break;
+    case 7: {
+      // The order of the progressions: what a target builds from the list
+      // may depend on which values come first.
+      const other = below(g.length);
+      [g[at], g[other]] = [g[other], g[at]];
+      break;
+    }
+    default: {
+      const total = g.reduce((sum, x) => sum + x.share, 0);
+      const count = Math.max(1, Math.round((n * g[at].share) / total));
+      g[at].start = (g[at].start + Math.imul(count - 1, g[at].step)) | 0;
+      g[at].step = -g[at].step | 0;
+    }
   }
   const scaled = g[below(g.length)];
   scaled.share = Math.max(0.05, scaled.share * (0.5 + random()));
@@ -507,6 +539,7 @@ async function climb(top, hot, stepPool, patience) {
 }
 
 let pool = { least: NaN };
+let best = { cost: -Infinity, genome: null };
 async function search() {
   const base = await evaluate([]);
   for (;;) {
@@ -529,27 +562,31 @@ async function search() {
     const most = Math.max(0, ...hot.map((h) => h.gain));
     const perValue = (cost) => (cost - Math.max(base, start.cost)) / n;
     if (most > 0 && (!top.genome || perValue(top.cost) < most / 8)) {
-      // What an earlier round collected at about the same cost per value
-      // is kept.
-      if (!(pool.least >= most * 0.8 && pool.least <= most)) {
+      // What an earlier round collected is kept unless this round's values
+      // add clearly more.
+      if (!(pool.least >= most * 0.8)) {
         pool = { least: most * 0.9, members: new Set(), filler: randomList(start.width), width: start.width };
       }
       for (const h of hot) if (h.gain >= pool.least) pool.members.add(h.value);
-      const found = await collect(pool.members, pool.least, pool.width, { rounds: 8, most: 64, filler: pool.filler });
+      const found = await collect(pool.members, pool.least, pool.width, { rounds: 8, most: 128, filler: pool.filler });
       if (found.cost > top.cost) {
         if (!found.genome) continue;
         top = found;
       }
     }
     if (!top.genome) top = { cost: start.cost, genome: single(pick(start.values), 1 + below(1 << 20)) };
-    await climb(top, hotValues, stepPool, 400);
+    // From this round's best, then from the best of all with this round's
+    // values and steps.
+    top = await climb(top, hotValues, stepPool, 400);
+    if (!best.genome || top.cost > best.cost) best = top;
+    else best = await climb(best, hotValues, stepPool, 400);
   }
 }
 
 function finish(status) {
   const share = elapsed() > 0 ? (100 * waited) / 1000 / elapsed() : 0;
   say(
-    `stopped after ${elapsed().toFixed(1)} s and ${evaluations} evaluations (${share.toFixed(0)} % of the time waiting for the target); best cost ${bestCost}`,
+    `stopped after ${elapsed().toFixed(1)} s and ${evaluations} evaluations (${share.toFixed(0)} % of the time waiting for the target; ${repeats} lists measured before were not sent again); best cost ${bestCost}`,
   );
   if (stdoutClosed) process.stderr.write('pattern_search.js: its standard output was closed: the search stopped\n');
   process.exitCode = stdoutClosed ? 1 : status;

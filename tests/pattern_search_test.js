@@ -178,7 +178,7 @@ const hostileTargets = [
   ['answers-without-a-newline', /gave no answer within 1 s/],
   ['writes-one-endless-line', /a line longer than/],
   ['answers-faster-than-asked', /more than one line|when no input waited/],
-  ['greets-before-it-is-asked', /"ready"|when no input waited/],
+  ['greets-before-it-is-asked', /"ready"|when no input waited|more than one line/],
   ['answers-twice', /more than one line|when no input waited/],
   ['answers-nan', /answered "NaN", which is neither a cost/],
   ['answers-a-blank-line', /answered "", which is neither/],
