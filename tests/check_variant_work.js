@@ -32,8 +32,17 @@ const fittedRows = (row) => Number(row.size) >= fitted.get(`${row.variant}/${row
 const cost = new Map();
 for (const row of committed.filter(fittedRows))
   cost.set(row.variant, (cost.get(row.variant) || 0) + Number(row.instructions));
+// A build may leave a family out (the regular expressions, without RE2 for
+// its containers); the sample is of the families this program holds.
+const listed = spawnSync(program, ['--families'], { encoding: 'utf8' });
+if (listed.status !== 0) {
+  console.error(`${program} --families: ${listed.stderr}`);
+  process.exit(1);
+}
+const built = new Set(listed.stdout.split('\n').map((l) => l.split('\t')[0]));
 const sample = new Map();
 for (const row of committed) {
+  if (!built.has(row.family)) continue;
   const chosen = sample.get(row.family);
   if (!chosen || cost.get(row.variant) < cost.get(chosen)) sample.set(row.family, row.variant);
 }
@@ -71,6 +80,8 @@ if (reference === '1') {
 }
 fs.rmSync(work, { recursive: true, force: true });
 for (const failure of failures) console.error(failure);
+const left = [...new Set(committed.map((r) => r.family))].filter((f) => !built.has(f));
+if (left.length) console.log(`this build leaves out ${left.join(', ')}`);
 if (!failures.length)
   console.log(
     `${[...sampled].join(', ')}, measured at the sizes of their fits: every label holds${reference === '1' ? ', and every count is the committed one' : ''}`,
