@@ -412,16 +412,27 @@ function express(genome) {
 }
 const single = (start, step) => [{ start, step, share: 1 }];
 
-// Each step's progressions start from the hot values it relates.
+// Each step's progressions start from the hot values it relates. What pays
+// alone may pay more together, so the costliest few are tried as one list
+// too, each with an equal share.
 async function generalise(hot, stepPool) {
   let top = { cost: -Infinity, genome: null };
+  const tried = [];
   for (const step of stepPool.slice(0, 8)) {
     const related = hot.filter((h) => hot.some((o) => o !== h && Math.abs(o - h) % step === 0));
     for (const start of (related.length ? related : hot).slice(0, 6)) {
       const genome = single(start, step);
       const cost = await evaluate(express(genome));
+      tried.push({ cost, genome });
       if (cost > top.cost) top = { cost, genome };
     }
+  }
+  tried.sort((a, b) => b.cost - a.cost);
+  for (const k of [2, 4]) {
+    if (tried.length < k) break;
+    const genome = tried.slice(0, k).map((t) => ({ ...t.genome[0], share: 1 }));
+    const cost = await evaluate(express(genome));
+    if (cost > top.cost) top = { cost, genome };
   }
   return top;
 }
@@ -575,9 +586,11 @@ async function search() {
       }
     }
     if (!top.genome) top = { cost: start.cost, genome: single(pick(start.values), 1 + below(1 << 20)) };
-    // From this round's best, then from the best of all with this round's
-    // values and steps.
-    top = await climb(top, hotValues, stepPool, 400);
+    // From this round's best, briefly unless it comes near the best of all,
+    // then from the best of all with this round's values and steps: near the
+    // optimum a climb's every list costs the target the most time.
+    top = await climb(top, hotValues, stepPool, best.genome ? 100 : 400);
+    if (best.genome && top.cost >= 0.97 * best.cost) top = await climb(top, hotValues, stepPool, 400);
     if (!best.genome || top.cost > best.cost) best = top;
     else best = await climb(best, hotValues, stepPool, 400);
   }
