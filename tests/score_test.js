@@ -313,7 +313,7 @@ function atRegion(e) {
 }
 test("a log of expected.sarif's own fail results scores recall 1 and precision 1", () => {
   const fails = expectedLog.runs[0].results.filter((r) => r.kind === 'fail');
-  const scored = scoreOf(sarif(fails.map((r) => ({ ruleId: 'CWE-407', locations: [atRegion(r)] }))));
+  const scored = scoreOf(sarif(fails.map((r) => ({ ruleId: r.ruleId, locations: [atRegion(r)] }))));
   assert.deepStrictEqual(
     [scored.TP, scored.FN, scored.FP, scored.recall, scored.precision, scored.score],
     [fails.length, 0, 0, 1, 1, 1],
@@ -322,7 +322,7 @@ test("a log of expected.sarif's own fail results scores recall 1 and precision 1
 test('a log that flags every extent scores the precision that the ratio of bad to good gives', () => {
   const all = expectedLog.runs[0].results;
   const bad = all.filter((r) => r.kind === 'fail').length;
-  const scored = scoreOf(sarif(all.map((r) => ({ ruleId: 'CWE-407', locations: [atRegion(r)] }))));
+  const scored = scoreOf(sarif(all.map((r) => ({ ruleId: r.ruleId, locations: [atRegion(r)] }))));
   assert.deepStrictEqual(
     [scored.TP, scored.FP, scored.TN, scored.recall, scored.falsePositiveRate, scored.score],
     [bad, all.length - bad, 0, 1, 1, 0],
@@ -525,21 +525,11 @@ test('TPR - FPR comes from the counts, not from the rounded rates', () => {
   assert.strictEqual(scored.score, Number((2 / BAD - 1 / GOOD).toFixed(3)));
 });
 
-// expected.sarif with one variant of the regular expressions' family: its
-// two results under the rule CWE-1333.
-const REGEX = 'CWE407_set_find__41';
+// A variant of the regular expressions' family, whose two results are under
+// the rule CWE-1333, and one of the membership family's.
+const REGEX = expectedLog.runs[0].results.find((r) => r.ruleId === 'CWE-1333').properties.variant.id;
 const MEMBERSHIP = 'CWE407_vector_find__41';
-const withRegex = (() => {
-  const log = JSON.parse(JSON.stringify(expectedLog));
-  for (const r of log.runs[0].results) {
-    if (r.properties.variant.id !== REGEX) continue;
-    r.properties.variant.family = 'regex';
-    r.ruleId = 'CWE-1333';
-  }
-  const file = path.join(work, 'expected-with-regex.sarif');
-  fs.writeFileSync(file, JSON.stringify(log));
-  return file;
-})();
+const withRegex = path.join(repository, 'expected.sarif');
 const resultOf = (id, kind) =>
   expectedLog.runs[0].results.find((r) => r.properties.variant.id === id && r.kind === kind);
 test("each expected result is matched by its own rule's CWE; its ancestors are related, never scored", () => {
@@ -572,12 +562,22 @@ test('the table, the CSV and the JSON give each family its counts and rates, and
       { ruleId: 'CWE-407', locations: [atRegion(resultOf(MEMBERSHIP, 'pass'))] },
     ]),
   );
-  const regex = { TP: 1, FN: 0, FP: 0, TN: 1, recall: 1, precision: 1, falsePositiveRate: 0, score: 1 };
+  const [regexBad, regexGood] = [inFamily('regex', 'fail'), inFamily('regex', 'pass')];
+  const regex = {
+    TP: 1,
+    FN: regexBad - 1,
+    FP: 0,
+    TN: regexGood,
+    recall: Number((1 / regexBad).toFixed(3)),
+    precision: 1,
+    falsePositiveRate: 0,
+    score: Number((1 / regexBad).toFixed(3)),
+  };
   const [bad, good] = [inFamily('membership', 'fail'), inFamily('membership', 'pass')];
-  const membership = { TP: 1, FN: bad - 2, FP: 1, TN: good - 2 };
+  const membership = { TP: 1, FN: bad - 1, FP: 1, TN: good - 1 };
   const json = JSON.parse(run(log, withRegex).stdout);
   assert.deepStrictEqual(json.families.regex, regex);
-  assert.strictEqual(json.families.membership.score, Number((1 / (bad - 1) - 1 / (good - 1)).toFixed(3)));
+  assert.strictEqual(json.families.membership.score, Number((1 / bad - 1 / good).toFixed(3)));
   for (const [key, value] of Object.entries(membership)) assert.strictEqual(json.families.membership[key], value, key);
   assert.deepStrictEqual([json.TP, json.FN, json.FP, json.TN], [2, BAD - 2, 1, GOOD - 1]);
   const csv = spawnSync('node', [scorer, '--format', 'csv', withRegex, log], { encoding: 'utf8' }).stdout;
@@ -591,8 +591,8 @@ test('the table, the CSV and the JSON give each family its counts and rates, and
   ])
     assert.ok(row(family).includes(`,${c.TP},${c.FN},${c.FP},${c.TN},`), `expected the ${family} row's counts: ${csv}`);
   const table = spawnSync('node', [scorer, withRegex, log], { encoding: 'utf8' }).stdout;
-  assert.match(table, /\n {4}regex: TP 1 {2}FN 0 {2}FP 0 {2}TN 1\n {6}recall 1 {2}precision 1 /);
-  assert.match(table, new RegExp(`\\n {4}membership: TP 1 {2}FN ${bad - 2} {2}FP 1 {2}TN ${good - 2}\\n`));
+  assert.match(table, new RegExp(`\\n {4}regex: TP 1 {2}FN ${regexBad - 1} {2}FP 0 {2}TN ${regexGood}\\n`));
+  assert.match(table, new RegExp(`\\n {4}membership: TP 1 {2}FN ${bad - 1} {2}FP 1 {2}TN ${good - 1}\\n`));
 });
 test('a result with no family counts as membership', () => {
   const log = JSON.parse(JSON.stringify(expectedLog));
