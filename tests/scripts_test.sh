@@ -20,6 +20,7 @@ commands=(
   "fuzz/score-fuzzers|no" "fuzz/time-planted-fault|no" "scripts/count-instructions|yes"
   "scripts/install-prerequisites|yes" "scripts/quote-into|yes" "tools/sarif/validate|no"
   "score/score|yes" "score/run|no" "score/convert.js|yes" "score/scorecard_table.js|yes" "scripts/skipped-tests|yes" "variants/measure|no" "variants/write-expected|no"
+  "variants/count-work|yes" "variants/labels.js|yes"
   "scripts/sources|yes" "tools/prettier/check|no" ".ci/run|no"
   "$build/fuzz/quibrel-0002-write-inputs|yes" "$build/fuzz/quibrel-0002-work-counts|yes"
   "$build/fuzz/quibrel-0002-fuzz-cost|yes" "$build/fuzz/quibrel-0002-fuzz-agree|yes"
@@ -27,6 +28,11 @@ commands=(
   "$build/fuzz/quibrel-0002-fuzz-canary-defect-grow-100x|yes" "fuzz/check_canaries.js|yes"
   "fuzz/check_cost_signal.js|yes" "fuzz/fit_work_model.js|yes" "fuzz/score_fuzzers.js|yes"
 )
+# The suite's work program, where the build holds the suite (the fuzz and
+# libc++ builds leave it out).
+if [ -x "$build/variants/quibrel-0002-variants-work" ]; then
+  commands+=("$build/variants/quibrel-0002-variants-work|no")
+fi
 # The timing program is Google Benchmark's, which a build without it leaves
 # out (tests/CMakeLists.txt skips the study's tests there with the reason).
 if [ -x "$build/study/quibrel-0002-scaling" ]; then
