@@ -6,19 +6,24 @@
 //   own input, the small fitting inputs or the fuzzers' starting file;
 //   a "no" question's canary never fires, on any committed input; and no
 //   canary fires on an input one value longer than a question allows.
-// The cost-fed builds of each canary are held to the same.
-//   node check_canaries.js FUZZ_BINARY_DIR REPOSITORY
+// The cost-fed builds of each canary are held to the same. With --sample,
+// of each question's witnesses only the two nearest its top rung, one on
+// either side, and the costliest: a build whose every run builds each flood
+// slowly (a sanitized or libFuzzer build) checks the sharpest cases, the
+// default build every one.
+//   node check_canaries.js FUZZ_BINARY_DIR REPOSITORY [--sample]
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { spawnSync } = require('child_process');
 
-const usage = 'usage: node check_canaries.js FUZZ_BINARY_DIR REPOSITORY';
+const usage = 'usage: node check_canaries.js FUZZ_BINARY_DIR REPOSITORY [--sample]';
 if (process.argv[2] === '--help' || process.argv[2] === '-h') {
   console.log(usage);
   process.exit(0);
 }
-const args = process.argv.slice(2);
+const sample = process.argv[4] === '--sample';
+const args = process.argv.slice(2).filter((a, i) => !(sample && i === 2));
 if (args.length !== 2 || args.some((a) => a.startsWith('-'))) {
   console.error(usage);
   process.exit(2);
@@ -75,11 +80,16 @@ for (const q of questions) {
   }
   // One value past what a question allows can't answer it, however costly.
   expectations.push([oversized, false]);
+  const measured = [];
   for (const file of files(path.join(repository, 'fuzz', 'results', 'witnesses'))) {
     const ratio = witnesses.get(`${q.id}\0${file}`);
     if (q.answer === 'no') expectations.push([file, false]);
-    else if (ratio !== undefined) expectations.push([file, ratio >= top]);
+    else if (ratio !== undefined) measured.push({ file, ratio });
   }
+  const past = measured.filter((w) => w.ratio >= top).sort((a, b) => a.ratio - b.ratio);
+  const short = measured.filter((w) => w.ratio < top).sort((a, b) => b.ratio - a.ratio);
+  const nearest = new Set([past[0], short[0], past[past.length - 1]].filter(Boolean));
+  for (const w of sample ? nearest : measured) expectations.push([w.file, w.ratio >= top]);
   for (const target of [`quibrel-0002-fuzz-canary-${q.id}`, `quibrel-0002-fuzz-canary-${q.id}-cost-fed`]) {
     const run = (inputs) => {
       runs += 1;

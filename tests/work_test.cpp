@@ -401,9 +401,19 @@ TEST(WorkModel, PredictsCallgrindsInstructionsPerQueryWithNoResidual) {
             }
         }
     }
+    std::vector<std::string> witnesses;
     if (std::filesystem::is_directory(QUIBREL_WITNESSES_DIR)) {
         for (const auto& entry : std::filesystem::directory_iterator(QUIBREL_WITNESSES_DIR)) {
-            inputs.push_back(entry.path());
+            witnesses.push_back(entry.path());
+        }
+    }
+    // Every witness takes three runs under callgrind. CI has two cores for
+    // the whole matrix, and measures every fourth, in the order of their
+    // names (hashes of their content); elsewhere every one is measured.
+    std::sort(witnesses.begin(), witnesses.end());
+    for (size_t i = 0; i < witnesses.size(); ++i) {
+        if (!running_in_ci() || i % 4 == 0) {
+            inputs.push_back(witnesses[i]);
         }
     }
     std::sort(inputs.begin(), inputs.end());
