@@ -22,8 +22,10 @@
 //      between progressions in amounts that grow while they pay and shrink
 //      when they don't, the mutations that pay are drawn more often, and a
 //      list already measured is never sent again, since near the optimum a
-//      measurement is the costly part. The search restarts from step 1 when
-//      the climb stalls.
+//      measurement is the costly part. A gain of less than a thousandth is
+//      taken but counts as a stall, and the search restarts from step 1 when
+//      the climb stalls; the last quarter of the budget (of --seconds, or of
+//      --evaluations) climbs on from the best of all, every gain taken.
 // Every new best is saved to OUT/corpus, as a fuzzer saves a new find. A find
 // is the target's abort by a signal after it answered an input, which is how
 // a canary fires at its rung: that input is saved to OUT/crashes (run again
@@ -472,12 +474,31 @@ async function collect(members, least, width, { rounds, most, filler }) {
   return top;
 }
 
-// 5. Mutations of a genome; each keeps the limit filled, and scales one
-// progression's share.
-function mutate(genome, hot, stepPool) {
+// 5. Mutations of a genome; each keeps the limit filled. Which kind is drawn
+// follows what paid: a kind that raised the cost is drawn more often, and
+// its weight drifts back to even while it doesn't. A share is scaled by a
+// factor whose spread grows while scaling pays and shrinks while it doesn't.
+const KINDS = 12;
+// The kind that scales a share, the switch's default.
+const SCALE = 10;
+const weights = new Array(KINDS).fill(1);
+let spread = 0.5;
+function drawKind() {
+  let r = random() * weights.reduce((sum, w) => sum + w, 0);
+  for (let k = 0; k < KINDS; k++) {
+    r -= weights[k];
+    if (r < 0) return k;
+  }
+  return KINDS - 1;
+}
+function reward(kind, paid) {
+  weights[kind] = paid ? Math.min(16, weights[kind] * 2) : Math.max(1, weights[kind] * 0.95);
+  if (kind === SCALE) spread = paid ? Math.min(2, spread * 1.5) : Math.max(0.02, spread * 0.95);
+}
+function mutate(genome, hot, stepPool, kind) {
   const g = genome.map((x) => ({ ...x }));
   const at = below(g.length);
-  switch (below(10)) {
+  switch (kind) {
     case 0:
       g[at].start = pick(hot.length ? hot : [g[at].start]);
       break;
@@ -518,15 +539,33 @@ function mutate(genome, hot, stepPool) {
       [g[at], g[other]] = [g[other], g[at]];
       break;
     }
-    default: {
+    case 8: {
+      // Reversed: the same values, the last first.
       const total = g.reduce((sum, x) => sum + x.share, 0);
       const count = Math.max(1, Math.round((n * g[at].share) / total));
       g[at].start = (g[at].start + Math.imul(count - 1, g[at].step)) | 0;
       g[at].step = -g[at].step | 0;
+      break;
+    }
+    case 11: {
+      // Rotated: the same values, from a point inside the progression on,
+      // then those before it.
+      if (g.length < 16) {
+        const total = g.reduce((sum, x) => sum + x.share, 0);
+        const count = Math.max(2, Math.round((n * g[at].share) / total));
+        const cut = 1 + below(count - 1);
+        const head = { ...g[at], share: (g[at].share * cut) / count };
+        const tail = { ...g[at], start: (g[at].start + Math.imul(cut, g[at].step)) | 0 };
+        tail.share = g[at].share - head.share;
+        g.splice(at, 1, tail, head);
+      }
+      break;
+    }
+    default: {
+      const factor = Math.exp((2 * random() - 1) * spread);
+      g[at].share = Math.max(0.01, g[at].share * factor);
     }
   }
-  const scaled = g[below(g.length)];
-  scaled.share = Math.max(0.05, scaled.share * (0.5 + random()));
   return g;
 }
 
@@ -534,13 +573,17 @@ function mutate(genome, hot, stepPool) {
 // equal cost is taken, so the genome drifts along a plateau. A mutation
 // whose list was measured before costs nothing: near the optimum each list
 // takes the target far longer than a random one.
-async function climb(top, hot, stepPool, patience) {
+async function climb(top, hot, stepPool, patience, creep = false) {
   let stalled = 0;
   while (stalled < patience) {
-    const genome = mutate(top.genome, hot, stepPool);
+    const kind = drawKind();
+    const genome = mutate(top.genome, hot, stepPool, kind);
     const cost = await evaluate(express(genome));
+    reward(kind, cost > top.cost);
     if (cost >= top.cost) {
-      stalled = cost > top.cost ? 0 : stalled + 1;
+      // A gain too small to matter is taken, but counts as a stall: a climb
+      // that only creeps is near its top.
+      stalled = cost > top.cost * (creep ? 1 : 1.001) ? 0 : stalled + 1;
       top = { cost, genome };
     } else {
       stalled += 1;
@@ -549,11 +592,19 @@ async function climb(top, hot, stepPool, patience) {
   return top;
 }
 
+const late = () => elapsed() >= 0.75 * seconds || evaluations >= 0.75 * mostEvaluations;
+let hotValues = [];
+let stepPool = [];
 let pool = { least: NaN };
 let best = { cost: -Infinity, genome: null };
 async function search() {
   const base = await evaluate([]);
   for (;;) {
+    // The last quarter of the budget goes to the best of all, every gain
+    // taken however small: no fresh round started that late would catch up.
+    if (best.genome && late()) {
+      for (;;) best = await climb(best, hotValues, stepPool, Infinity, true);
+    }
     // The values that carry the cost of the costliest lists, until a step
     // relates them far more often than chance would.
     const lists = await randomLists();
@@ -565,8 +616,8 @@ async function search() {
       scored = scoredSteps([...new Set(hot.map((h) => h.value))]);
       if (scored.length && scored[0].score >= 4) break;
     }
-    const hotValues = [...new Set(hot.map((h) => h.value))];
-    const stepPool = scored.map((c) => c.step);
+    hotValues = [...new Set(hot.map((h) => h.value))];
+    stepPool = scored.map((c) => c.step);
     let top = await generalise(hotValues, stepPool);
     // A progression that adds less per value than the costliest values add
     // alone: the values are collected instead, by what they add.
@@ -586,13 +637,12 @@ async function search() {
       }
     }
     if (!top.genome) top = { cost: start.cost, genome: single(pick(start.values), 1 + below(1 << 20)) };
-    // From this round's best, briefly unless it comes near the best of all,
-    // then from the best of all with this round's values and steps: near the
-    // optimum a climb's every list costs the target the most time.
-    top = await climb(top, hotValues, stepPool, best.genome ? 100 : 400);
+    // From this round's best, on for longer if it comes near the best of
+    // all: near the optimum a climb's every list costs the target the most
+    // time.
+    top = await climb(top, hotValues, stepPool, 200);
     if (best.genome && top.cost >= 0.97 * best.cost) top = await climb(top, hotValues, stepPool, 400);
     if (!best.genome || top.cost > best.cost) best = top;
-    else best = await climb(best, hotValues, stepPool, 400);
   }
 }
 
