@@ -16,12 +16,16 @@
 //      do alone, collection: the values that add the most are sought in fresh
 //      lists, a list at a time, each found by splitting the blocks whose
 //      loss costs that much, and the list is filled with them; the steps
-//      between them are tried as progressions too;
+//      between them are tried as progressions too. Once the search has a
+//      best, a round's collection stops after a tenth of the budget, which
+//      it would otherwise spend on lists far cheaper than that best;
 //   5. evolution: a genome of progressions (start, step, count of values)
 //      is mutated and kept when the exact cost rises; values are moved
 //      between progressions in amounts that grow while they pay and shrink
-//      when they don't, the mutations that pay are drawn more often, and a
-//      list already measured is never sent again, since near the optimum a
+//      when they don't, steps are multiplied or divided by small factors,
+//      the mutations that pay are drawn more often, a climb that single
+//      mutations no longer lift tries two to four at once, and a list
+//      already measured is never sent again, since near the optimum a
 //      measurement is the costly part. A gain of less than a thousandth is
 //      taken but counts as a stall, and the search restarts from step 1 when
 //      the climb stalls; the last quarter of the budget (of --seconds, or of
@@ -440,13 +444,17 @@ async function generalise(hot, stepPool) {
 }
 
 // 4. Collection: the values that add at least `least` each, from fresh
-// lists, until `rounds` lists gave none; the list is filled with them, and
-// with fresh values after them, drawn once so that each fill is comparable.
-async function collect(members, least, width, { rounds, most, filler }) {
+// lists, until `rounds` lists gave none, or, if `bounded`, a tenth of the
+// budget is spent; the list is filled with them, and with fresh values after
+// them, drawn once so that each fill is comparable.
+async function collect(members, least, width, { rounds, most, filler, bounded }) {
   let top = { cost: -Infinity, values: null };
+  const since = elapsed();
+  const from = evaluations;
+  const spent = () => elapsed() - since >= 0.1 * seconds || evaluations - from >= 0.1 * mostEvaluations;
   let dry = 0;
   const tried = new Set();
-  for (let round = 0; dry < rounds && round < most; round++) {
+  for (let round = 0; dry < rounds && round < most && !(bounded && spent()); round++) {
     const list = randomList(width);
     const cost = await evaluate(list);
     const before = members.size;
@@ -482,6 +490,8 @@ const KINDS = 12;
 // The kind that scales a share, the switch's default.
 const SCALE = 10;
 const weights = new Array(KINDS).fill(1);
+// The small factors by which a step is multiplied or divided.
+const FACTORS = [2, 3, 5, 7];
 let spread = 0.5;
 function drawKind() {
   let r = random() * weights.reduce((sum, w) => sum + w, 0);
@@ -513,11 +523,13 @@ function mutate(genome, hot, stepPool, kind) {
       g[at].step = stepPool.length ? pick(stepPool) : g[at].step;
       break;
     case 3:
-      g[at].step = (g[at].step * pick([2, 3])) | 0;
+      g[at].step = Math.imul(g[at].step, pick(FACTORS)) | 0;
       break;
-    case 4:
-      if (g[at].step % 2 === 0) g[at].step /= 2;
+    case 4: {
+      const factor = pick(FACTORS);
+      if (g[at].step % factor === 0) g[at].step /= factor;
       break;
+    }
     case 5:
       if (g.length < 16) g.push({ ...g[at], start: pick(hot.length ? hot : [g[at].start]) });
       break;
@@ -577,9 +589,13 @@ async function climb(top, hot, stepPool, patience, creep = false) {
   let stalled = 0;
   while (stalled < patience) {
     const kind = drawKind();
-    const genome = mutate(top.genome, hot, stepPool, kind);
+    let genome = mutate(top.genome, hot, stepPool, kind);
+    // A climb that single mutations no longer lift tries a few at once: a
+    // step out of the top may need two changes that each lose alone.
+    const stacked = stalled >= 50 && below(2) === 0;
+    if (stacked) for (let k = 1 + below(3); k > 0; k--) genome = mutate(genome, hot, stepPool, drawKind());
     const cost = await evaluate(express(genome));
-    reward(kind, cost > top.cost);
+    if (!stacked) reward(kind, cost > top.cost);
     if (cost >= top.cost) {
       // A gain too small to matter is taken, but counts as a stall: a climb
       // that only creeps is near its top.
@@ -630,7 +646,12 @@ async function search() {
         pool = { least: most * 0.9, members: new Set(), filler: randomList(start.width), width: start.width };
       }
       for (const h of hot) if (h.gain >= pool.least) pool.members.add(h.value);
-      const found = await collect(pool.members, pool.least, pool.width, { rounds: 8, most: 128, filler: pool.filler });
+      const found = await collect(pool.members, pool.least, pool.width, {
+        rounds: 8,
+        most: 128,
+        filler: pool.filler,
+        bounded: Boolean(best.genome),
+      });
       if (found.cost > top.cost) {
         if (!found.genome) continue;
         top = found;
