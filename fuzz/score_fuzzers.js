@@ -268,9 +268,22 @@ for (const { dir: trialDir, meta } of trials) {
   }
   const key = `${meta.engine}\0${meta.question}`;
   if (!summary.has(key))
-    summary.set(key, { engine: meta.engine, question: meta.question, trials: 0, byRung: new Map(), best: [] });
+    summary.set(key, {
+      engine: meta.engine,
+      question: meta.question,
+      trials: 0,
+      byRung: new Map(),
+      best: [],
+      waiting: [],
+    });
   const entry = summary.get(key);
   entry.trials += 1;
+  // The share of its time an engine spent waiting for the target's answers,
+  // where its log says so (the case's own engine does, at its end).
+  const log = path.join(trialDir, 'log');
+  const waiting =
+    fs.existsSync(log) && /\((\d+) % of the time waiting for the target/.exec(fs.readFileSync(log, 'utf8'));
+  if (waiting) entry.waiting.push(Number(waiting[1]));
   const maximum = question.maximum ? question.maximum.instructions : 0;
   // The first input to reach each rung, then each share of the maximum; and
   // the costliest, the earliest saved of those that cost the most.
@@ -399,6 +412,16 @@ for (const question of questions.values()) {
         ? `**Never fired**, as it must not: ${highest ? `the highest rung reached was ${highest}×` : 'no engine reached even the first rung'}.`
         : `**Open**: no engine reached ${top}×; ${highest ? `the highest rung reached was ${highest}×, by ${by}` : 'none reached even the first rung'}.`,
   );
+  for (const s of rows.filter((r) => maximum && r.waiting.length)) {
+    const of =
+      s.waiting.length > 1
+        ? `of each trial (the median of ${s.waiting.length}; ${Math.min(...s.waiting)}–${Math.max(...s.waiting)} %)`
+        : 'of its trial';
+    md.push(
+      '',
+      `${s.engine} spent ${median(s.waiting)} % ${of} waiting for the canary's answers: near the maximum, every list it sends makes the canary build a flooded set.`,
+    );
+  }
   md.push('');
 }
 md.push(
