@@ -269,6 +269,11 @@ const started = Date.now();
 const elapsed = () => (Date.now() - started) / 1000;
 let bestCost = -Infinity;
 let evaluations = 0;
+// The share of the budget (of --seconds, or of --evaluations, whichever is
+// further spent) used since a mark of `budgetMark()`, or since the start.
+const budgetMark = () => ({ seconds: elapsed(), evaluations });
+const budgetUsed = (mark = { seconds: 0, evaluations: 0 }) =>
+  Math.max((elapsed() - mark.seconds) / seconds, (evaluations - mark.evaluations) / mostEvaluations);
 let waited = 0;
 let repeats = 0;
 let lastAnswered = null;
@@ -449,12 +454,10 @@ async function generalise(hot, stepPool) {
 // them, drawn once so that each fill is comparable.
 async function collect(members, least, width, { rounds, most, filler, bounded }) {
   let top = { cost: -Infinity, values: null };
-  const since = elapsed();
-  const from = evaluations;
-  const spent = () => elapsed() - since >= 0.1 * seconds || evaluations - from >= 0.1 * mostEvaluations;
+  const mark = budgetMark();
   let dry = 0;
   const tried = new Set();
-  for (let round = 0; dry < rounds && round < most && !(bounded && spent()); round++) {
+  for (let round = 0; dry < rounds && round < most && !(bounded && budgetUsed(mark) >= 0.1); round++) {
     const list = randomList(width);
     const cost = await evaluate(list);
     const before = members.size;
@@ -608,7 +611,6 @@ async function climb(top, hot, stepPool, patience, creep = false) {
   return top;
 }
 
-const late = () => elapsed() >= 0.75 * seconds || evaluations >= 0.75 * mostEvaluations;
 let hotValues = [];
 let stepPool = [];
 let pool = { least: NaN };
@@ -618,7 +620,7 @@ async function search() {
   for (;;) {
     // The last quarter of the budget goes to the best of all, every gain
     // taken however small: no fresh round started that late would catch up.
-    if (best.genome && late()) {
+    if (best.genome && budgetUsed() >= 0.75) {
       for (;;) best = await climb(best, hotValues, stepPool, Infinity, true);
     }
     // The values that carry the cost of the costliest lists, until a step
